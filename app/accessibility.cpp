@@ -5,6 +5,7 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -56,26 +57,29 @@ QAccessibleInterface* progressBarInterface(const QString&, QObject* object) {
 void describeControls(Form1& form) {
     // Before anything asks for the bar's interface: Qt keeps the first it makes.
     QAccessible::installFactory(progressBarInterface);
-    form.ListView1->setAccessibleName(QStringLiteral("Books to convert"));
+    form.ListView1->setAccessibleName(
+        QCoreApplication::translate("Quillbrook", "Books to convert"));
     // The hint, and the keys that do what its mouse gestures do.
     form.ListView1->setAccessibleDescription(
         form.ListView1->toolTip() +
         QStringLiteral(
             " The Delete key removes the selected item; Ctrl+Up and Ctrl+Down move it."));
-    form.ProgressBar1->setAccessibleName(QStringLiteral("Conversion progress"));
+    form.ProgressBar1->setAccessibleName(
+        QCoreApplication::translate("Quillbrook", "Conversion progress"));
     form.Frame2->setAccessibleName(form.Frame2->title());
-    form.Frame3->setAccessibleName(QStringLiteral("Output folder"));
-    form.Text1->setAccessibleName(QStringLiteral("Output folder"));
-    form.Text1->setAccessibleDescription(
-        QStringLiteral("The folder the EPUB files are saved in when \"Save results to this "
-                       "folder:\" is selected"));
-    form.PushButton9->setAccessibleName(QStringLiteral("Choose output folder"));
+    form.Frame3->setAccessibleName(QCoreApplication::translate("Quillbrook", "Output folder"));
+    form.Text1->setAccessibleName(QCoreApplication::translate("Quillbrook", "Output folder"));
+    form.Text1->setAccessibleDescription(QCoreApplication::translate(
+        "Quillbrook", "The folder the EPUB files are saved in when \"Save results to this "
+                      "folder:\" is selected"));
+    form.PushButton9->setAccessibleName(
+        QCoreApplication::translate("Quillbrook", "Choose output folder"));
     form.KeepSubfolders->setAccessibleName(form.KeepSubfolders->text());
-    form.KeepSubfolders->setAccessibleDescription(
-        QStringLiteral("Saves a book added with a folder under its sub-folder of that folder"));
+    form.KeepSubfolders->setAccessibleDescription(QCoreApplication::translate(
+        "Quillbrook", "Saves a book added with a folder under its sub-folder of that folder"));
     form.SkipConverted->setAccessibleName(form.SkipConverted->text());
-    form.SkipConverted->setAccessibleDescription(
-        QStringLiteral("Leaves out a book whose EPUB file is newer than the book"));
+    form.SkipConverted->setAccessibleDescription(QCoreApplication::translate(
+        "Quillbrook", "Leaves out a book whose EPUB file is newer than the book"));
 }
 
 } // namespace quillbrook

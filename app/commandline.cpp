@@ -10,13 +10,15 @@
 #include "settingskeys.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 
 namespace quillbrook {
 
 namespace {
 
-const QString helpText = QStringLiteral(
+const char* const helpText = QT_TRANSLATE_NOOP(
+    "Quillbrook",
     "Usage: quillbrook [--new-window] [FILE|FOLDER]...\n"
     "       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]\n"
     "                  [--jobs N] [--extension EXT] FILE|FOLDER...\n"
@@ -59,7 +61,10 @@ CommandLineRequest answer(int exitStatus, const QString& output, const QString& 
 }
 
 CommandLineRequest usageError(const QString& problem) {
-    return answer(2, {}, QStringLiteral("quillbrook: %1 Try 'quillbrook --help'.\n").arg(problem));
+    return answer(
+        2, {},
+        QCoreApplication::translate("Quillbrook", "quillbrook: %1 Try 'quillbrook --help'.\n")
+            .arg(problem));
 }
 
 // A path as given when it is absolute, as a drop gives it; otherwise taken
@@ -100,9 +105,11 @@ CommandLineRequest readConvertRequest(const QCommandLineParser& parser,
                                       const ConvertOptions& options, const QString& workingFolder,
                                       CommandLineRequest request) {
     if (request.newWindow)
-        return usageError(QStringLiteral("--new-window opens a window; --convert has none."));
+        return usageError(QCoreApplication::translate(
+            "Quillbrook", "--new-window opens a window; --convert has none."));
     if (request.paths.isEmpty())
-        return usageError(QStringLiteral("--convert needs at least one file or folder."));
+        return usageError(QCoreApplication::translate(
+            "Quillbrook", "--convert needs at least one file or folder."));
     ConvertRequest convert;
     convert.keepSubfolders = parser.isSet(options.keepSubfolders);
     convert.skipConverted = parser.isSet(options.skipConverted);
@@ -110,19 +117,22 @@ CommandLineRequest readConvertRequest(const QCommandLineParser& parser,
         bool isNumber = false;
         const int jobs = parser.value(options.jobs).toInt(&isNumber);
         if (!isNumber || jobs < 1 || jobs > mostSimultaneousConversions)
-            return usageError(QStringLiteral("--jobs takes a number from 1 to %1.")
-                                  .arg(mostSimultaneousConversions));
+            return usageError(
+                QCoreApplication::translate("Quillbrook", "--jobs takes a number from 1 to %1.")
+                    .arg(mostSimultaneousConversions));
         convert.jobs = jobs;
     }
     convert.extension = parser.value(options.extension);
     if (convert.extension.isEmpty())
-        return usageError(QStringLiteral("--extension takes an extension, such as mobi."));
+        return usageError(QCoreApplication::translate(
+            "Quillbrook", "--extension takes an extension, such as mobi."));
     if (parser.isSet(options.output)) {
         const QString output = parser.value(options.output);
         convert.outputFolder = absolutePathOf(output, workingFolder);
         if (output.isEmpty() || !FolderExists(convert.outputFolder))
-            return usageError(
-                QStringLiteral("The output folder \"%1\" does not exist.").arg(output));
+            return usageError(QCoreApplication::translate(
+                                  "Quillbrook", "The output folder \"%1\" does not exist.")
+                                  .arg(output));
     }
     request.convert = convert;
     return request;
@@ -141,7 +151,7 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
     if (!parser.parse(arguments))
         return usageError(parser.errorText().simplified());
     if (parser.isSet(help))
-        return answer(0, helpText, {});
+        return answer(0, QCoreApplication::translate("Quillbrook", helpText), {});
     if (parser.isSet(version))
         return answer(0, productName + QLatin1Char(' ') + QStringLiteral(QUILLBROOK_VERSION "\n"),
                       {});
@@ -153,8 +163,9 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
         return readConvertRequest(parser, convertOptions, workingFolder, request);
     for (const QCommandLineOption& option : convertOptions.onlyWithConvert())
         if (parser.isSet(option))
-            return usageError(QStringLiteral("--%1 is used only with --convert.")
-                                  .arg(option.names().constFirst()));
+            return usageError(
+                QCoreApplication::translate("Quillbrook", "--%1 is used only with --convert.")
+                    .arg(option.names().constFirst()));
     return request;
 }
 

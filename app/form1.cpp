@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -79,7 +80,8 @@ QIcon applicationIcon() {
     return icon;
 }
 
-const QString listHint = QStringLiteral(
+const char* const listHint = QT_TRANSLATE_NOOP(
+    "Quillbrook",
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
     "of window to reveal full names.");
 
@@ -118,7 +120,7 @@ void Form1::createControls() {
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSortingEnabled(false);
     ListView1->setUniformRowHeights(true);
-    ListView1->setToolTip(listHint);
+    ListView1->setToolTip(QCoreApplication::translate("Quillbrook", listHint));
     ListView1->setColumnCount(0);
     ListView1->setHeaderHidden(false);
 
@@ -126,28 +128,35 @@ void Form1::createControls() {
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(true);
-    ProgressBar1->setFormat(QStringLiteral("Progress Bar"));
+    ProgressBar1->setFormat(QCoreApplication::translate("Quillbrook", "Progress Bar"));
     ProgressBar1->setAlignment(Qt::AlignCenter);
 
-    PushButton1 =
-        placeButton(this, "PushButton1", QStringLiteral("Add MOBI File(s)"), 120, 2750, 3840, 405);
-    PushButton4 = placeButton(this, "PushButton4", QStringLiteral("Add All MOBI File(s) In Folder"),
-                              4080, 2750, 3840, 405);
-    PushButton2 =
-        placeButton(this, "PushButton2", QStringLiteral("Start Converting"), 120, 5660, 7800, 405);
+    PushButton1 = placeButton(this, "PushButton1",
+                              QCoreApplication::translate("Quillbrook", "Add MOBI File(s)"), 120,
+                              2750, 3840, 405);
+    PushButton4 =
+        placeButton(this, "PushButton4",
+                    QCoreApplication::translate("Quillbrook", "Add All MOBI File(s) In Folder"),
+                    4080, 2750, 3840, 405);
+    PushButton2 = placeButton(this, "PushButton2",
+                              QCoreApplication::translate("Quillbrook", "Start Converting"), 120,
+                              5660, 7800, 405);
     PushButton6 =
-        placeButton(this, "PushButton6", QStringLiteral("Clear List"), 120, 3260, 3840, 405);
-    PushButton7 = placeButton(this, "PushButton7", QStringLiteral("Load Sample/Example Files"),
-                              4080, 3260, 3840, 405);
+        placeButton(this, "PushButton6", QCoreApplication::translate("Quillbrook", "Clear List"),
+                    120, 3260, 3840, 405);
+    PushButton7 = placeButton(
+        this, "PushButton7", QCoreApplication::translate("Quillbrook", "Load Sample/Example Files"),
+        4080, 3260, 3840, 405);
 
     Frame2 = place<QGroupBox>(this, "Frame2", 120, 3710, 7800, 1815);
-    Frame2->setTitle(QStringLiteral("Save Option"));
+    Frame2->setTitle(QCoreApplication::translate("Quillbrook", "Save Option"));
     paintWhite(Frame2);
     Option2 = place<QRadioButton>(Frame2, "Option2", 240, 1410, 3615, 255);
-    Option2->setText(QStringLiteral("Save results in folder of original file"));
+    Option2->setText(
+        QCoreApplication::translate("Quillbrook", "Save results in folder of original file"));
     paintWhite(Option2);
     Option1 = place<QRadioButton>(Frame2, "Option1", 240, 300, 3615, 255);
-    Option1->setText(QStringLiteral("Save results to this folder:"));
+    Option1->setText(QCoreApplication::translate("Quillbrook", "Save results to this folder:"));
     Option1->setChecked(true);
     paintWhite(Option1);
     Frame3 = place<QGroupBox>(Frame2, "Frame3", 480, 510, 6960, 810);
@@ -156,10 +165,11 @@ void Form1::createControls() {
     PushButton9 = placeButton(Frame3, "PushButton9", QStringLiteral("..."), 6120, 300, 600, 345);
     // Each to the right of the option row it belongs to, in the frame's free space.
     KeepSubfolders = place<QCheckBox>(Frame2, "KeepSubfolders", 4080, 300, 3600, 255);
-    KeepSubfolders->setText(QStringLiteral("Keep sub-folders"));
+    KeepSubfolders->setText(QCoreApplication::translate("Quillbrook", "Keep sub-folders"));
     paintWhite(KeepSubfolders);
     SkipConverted = place<QCheckBox>(Frame2, "SkipConverted", 4080, 1410, 3600, 255);
-    SkipConverted->setText(QStringLiteral("Skip books already converted"));
+    SkipConverted->setText(
+        QCoreApplication::translate("Quillbrook", "Skip books already converted"));
     paintWhite(SkipConverted);
 
     // Top to bottom, left to right; the progress bar takes no focus.
@@ -230,7 +240,9 @@ void Form1::Form_Load() {
         setWindowIcon(applicationIcon());
         setApplicationTitle(deriveApplicationTitle(productName));
     });
-    op.step(128, [&] { ListView1->setHeaderLabels({QStringLiteral("MOBI File(s)")}); });
+    op.step(128, [&] {
+        ListView1->setHeaderLabels({QCoreApplication::translate("Quillbrook", "MOBI File(s)")});
+    });
     // The column keeps its width when the window is shown (the header would
     // stretch its last column over the whole list), and a long path is cut at
     // its right edge, so the user widens the column to read the rest.

@@ -3,6 +3,7 @@
 #include "outputdestination.h"
 #include "runendnotice.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace quillbrook {
@@ -11,8 +12,9 @@ namespace quillbrook {
 // a folder add refuse, shows that it does.
 void Form1::showBusyState() {
     const bool converting = isBusyWith(*this, BusyWork::conversionRun);
-    PushButton2->setText(converting ? QStringLiteral("Stop Converting")
-                                    : QStringLiteral("Start Converting"));
+    PushButton2->setText(converting
+                             ? QCoreApplication::translate("Quillbrook", "Stop Converting")
+                             : QCoreApplication::translate("Quillbrook", "Start Converting"));
     PushButton6->setEnabled(!converting && !isBusyWith(*this, BusyWork::folderAdd));
 }
 

@@ -87,12 +87,15 @@ public:
         ++state_.finished;
         const QString count = QStringLiteral("[%1/%2] ").arg(endedCount).arg(takenCount);
         if (outcome.converted)
-            return printOn(stderr, count + QStringLiteral("converted ") + outcome.input + '\n');
+            return printOn(stderr, count + QCoreApplication::translate("Quillbrook", "converted ") +
+                                       outcome.input + '\n');
         if (outcome.skipped)
-            return printOn(stderr, count + QStringLiteral("skipped ") + outcome.input + '\n');
+            return printOn(stderr, count + QCoreApplication::translate("Quillbrook", "skipped ") +
+                                       outcome.input + '\n');
         ++state_.failed;
-        printOn(stderr, count + QStringLiteral("failed ") + outcome.input + QStringLiteral(": ") +
-                            plainFailureText(outcome.error) + '\n');
+        printOn(stderr, count + QCoreApplication::translate("Quillbrook", "failed ") +
+                            outcome.input + QStringLiteral(": ") + plainFailureText(outcome.error) +
+                            '\n');
     }
 
     void showMessage(const QString& text) override {

@@ -22,10 +22,9 @@ bool runEndIsAnnounced(std::chrono::milliseconds runTime, bool windowIsActive) {
 }
 
 QString runEndNotificationText(int converted, int taken) {
-    return QStringLiteral("%1: %2 of %3 files converted")
+    return QCoreApplication::translate("Quillbrook", "%1: %2 of %n files converted", nullptr, taken)
         .arg(productName)
-        .arg(converted)
-        .arg(taken);
+        .arg(converted);
 }
 
 void sendDesktopNotification(const QString& text) {

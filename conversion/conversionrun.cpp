@@ -8,6 +8,7 @@
 #include "paths.h"
 #include "settingskeys.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
@@ -19,9 +20,9 @@ namespace quillbrook {
 
 namespace {
 
-const QString stopQuestion =
-    QStringLiteral("Stop converting? The files being converted now are stopped, and the files not "
-                   "yet started are not converted.");
+const char* const stopQuestion = QT_TRANSLATE_NOOP(
+    "Quillbrook", "Stop converting? The files being converted now are stopped, and the files not "
+                  "yet started are not converted.");
 
 // The share of the list ended, for a bar that runs from 0 to 100; halves go
 // to the even neighbour, as the bar was always fed.
@@ -45,7 +46,9 @@ void ConversionRun::start() {
         return end();
     op_.step(102, [&] { frontEnd_->setCurrentRun(this); });
     if (op_.exitIf(104, [&] { return frontEnd_->itemCount() == 0; })) {
-        op_.step(214, [&] { frontEnd_->showMessage(QStringLiteral("No files added.")); });
+        op_.step(214, [&] {
+            frontEnd_->showMessage(QCoreApplication::translate("Quillbrook", "No files added."));
+        });
         return end();
     }
     if (const QString problem = destinationProblem(); !problem.isEmpty()) {
@@ -60,8 +63,9 @@ void ConversionRun::start() {
         converter_.remove();
         op_.step(200, [&] { frontEnd_->endBusy(); });
         op_.step(306, [&] {
-            frontEnd_->showMessage(QStringLiteral("The converter could not be prepared: ") +
-                                   setupProblem);
+            frontEnd_->showMessage(
+                QCoreApplication::translate("Quillbrook", "The converter could not be prepared: ") +
+                setupProblem);
         });
         return end();
     }
@@ -78,10 +82,12 @@ QString ConversionRun::destinationProblem() {
     QString problem;
     op_.step(106, [&] {
         if (!frontEnd_->savesToFolder() && !frontEnd_->savesBesideOriginal())
-            problem = QStringLiteral(
+            problem = QCoreApplication::translate(
+                "Quillbrook",
                 "No save option is selected. Please select where to save the results.");
         else if (!frontEnd_->savesBesideOriginal() && !FolderExists(frontEnd_->outputFolderText()))
-            problem = QStringLiteral("Folder does not exist. Please select another folder.");
+            problem = QCoreApplication::translate(
+                "Quillbrook", "Folder does not exist. Please select another folder.");
     });
     return problem;
 }
@@ -132,7 +138,8 @@ void ConversionRun::begin(int position) {
         subfolder = keptSubfolderOf(position, input);
         output = formOutput(position, input, subfolder);
         if (output.isEmpty())
-            problem = failureReason(QStringLiteral("no save option is selected."));
+            problem = failureReason(
+                QCoreApplication::translate("Quillbrook", "no save option is selected."));
     }
     if (problem.isEmpty() && frontEnd_->skipsConverted() && isConvertedAlready(output, input))
         return skip(position);
@@ -262,9 +269,9 @@ void ConversionRun::showProcessing(const std::optional<QString>& starting) {
     const QString longest =
         running_.empty() ? starting.value_or(QString()) : running_.front()->input();
     const qsizetype others = qsizetype(running_.size()) - (starting ? 0 : 1);
-    QString text = QStringLiteral("Processing: ") + FileNameOf(longest);
+    QString text = QCoreApplication::translate("Quillbrook", "Processing: ") + FileNameOf(longest);
     if (others > 0)
-        text += QStringLiteral(" (and %1 more)").arg(others);
+        text += QCoreApplication::translate("Quillbrook", " (and %n more)", nullptr, int(others));
     frontEnd_->showProgressText(text);
 }
 
@@ -288,7 +295,9 @@ void ConversionRun::watchForStalls() {
 bool ConversionRun::userStops() {
     phase_ = Phase::asking;
     bool stopping = false;
-    op_.step(218, [&] { stopping = frontEnd_->confirmStop(stopQuestion); });
+    op_.step(218, [&] {
+        stopping = frontEnd_->confirmStop(QCoreApplication::translate("Quillbrook", stopQuestion));
+    });
     if (phase_ == Phase::asking)
         phase_ = Phase::converting;
     return stopping;

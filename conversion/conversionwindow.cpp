@@ -6,6 +6,7 @@
 #include "inputlist.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -53,7 +54,7 @@ public:
     }
     void showProgressText(const QString& text) override { w_.ProgressBar1.setFormat(text); }
     void showRestingProgressText() override {
-        w_.ProgressBar1.setFormat(QStringLiteral("Progress Bar"));
+        w_.ProgressBar1.setFormat(QCoreApplication::translate("Quillbrook", "Progress Bar"));
     }
 
     void runEnded(int converted, int taken, std::chrono::milliseconds runTime) override {

@@ -2,6 +2,7 @@
 
 #include "runoutcomes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -14,14 +15,16 @@ QString inputProblem(const QString& input) {
     const QByteArray path = QFile::encodeName(input);
     struct stat status {};
     if (stat(path.constData(), &status) != 0)
-        return errno == EACCES ? failureReason(QStringLiteral("the file cannot be read."))
-                               : failureReason(QStringLiteral("the file is missing."));
+        return errno == EACCES ? failureReason(QCoreApplication::translate(
+                                     "Quillbrook", "the file cannot be read."))
+                               : failureReason(QCoreApplication::translate("Quillbrook",
+                                                                           "the file is missing."));
     if (!S_ISREG(status.st_mode))
-        return failureReason(QStringLiteral("not a regular file."));
+        return failureReason(QCoreApplication::translate("Quillbrook", "not a regular file."));
     // Non-blocking, in case the file was swapped for a FIFO since the look.
     const int descriptor = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        return failureReason(QStringLiteral("the file cannot be read."));
+        return failureReason(QCoreApplication::translate("Quillbrook", "the file cannot be read."));
     close(descriptor);
     return {};
 }

@@ -12,6 +12,7 @@
 #include "servedconversion.h"
 #include "stagedoutput.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -40,12 +41,15 @@ QString reasonIfFailing(const std::function<void()>& action) {
 // The program's own reason when the converter's log gives none.
 QString reasonFromEnding(bool endedBySignal, int exitStatus) {
     if (endedBySignal)
-        return failureReason(QStringLiteral("the converter was ended by signal SIG%1.")
-                                 .arg(QLatin1String(sigabbrev_np(exitStatus))));
+        return failureReason(
+            QCoreApplication::translate("Quillbrook", "the converter was ended by signal SIG%1.")
+                .arg(QLatin1String(sigabbrev_np(exitStatus))));
     if (exitStatus != 0)
         return failureReason(
-            QStringLiteral("the converter ended with exit status %1.").arg(exitStatus));
-    return failureReason(QStringLiteral("the converter ended without writing the EPUB file."));
+            QCoreApplication::translate("Quillbrook", "the converter ended with exit status %1.")
+                .arg(exitStatus));
+    return failureReason(QCoreApplication::translate(
+        "Quillbrook", "the converter ended without writing the EPUB file."));
 }
 
 // The book goes on through the per-book launcher; the reason goes to the error stream.
@@ -127,8 +131,9 @@ QString InputConversion::writeBatchFile() {
     try {
         WriteTextFile(QStringLiteral("exec ") + command + QLatin1Char(' ') + arguments, batchFile_);
     } catch (const Failure& failure) {
-        return failureReason(QStringLiteral("the batch file could not be written: ") +
-                             failure.description() + QLatin1Char('.'));
+        return failureReason(
+            QCoreApplication::translate("Quillbrook", "the batch file could not be written: ") +
+            failure.description() + QLatin1Char('.'));
     }
     return {};
 }
@@ -142,7 +147,8 @@ QString InputConversion::startConverter(bool launcherOnly) {
             problem = startLauncher();
     });
     if (!served_ && !converter_ && problem.isEmpty())
-        problem = failureReason(QStringLiteral("the converter could not be started."));
+        problem = failureReason(
+            QCoreApplication::translate("Quillbrook", "the converter could not be started."));
     return problem;
 }
 
@@ -161,8 +167,9 @@ QString InputConversion::startLauncher() {
     converter_ = std::make_unique<ConverterProcess>(batchFile_, temporaryFolder_);
     connect(converter_.get(), &ConverterProcess::ended, this, &InputConversion::converterEnded);
     if (!converter_->start())
-        return failureReason(QStringLiteral("the converter could not be started (%1).")
-                                 .arg(converter_->errorText()));
+        return failureReason(
+            QCoreApplication::translate("Quillbrook", "the converter could not be started (%1).")
+                .arg(converter_->errorText()));
     return {};
 }
 

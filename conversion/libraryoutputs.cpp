@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "runoutcomes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -29,10 +30,12 @@ bool isLater(const timespec& one, const timespec& other) {
 // A link or a file where a sub-folder belongs is refused as a folder.
 QString subfolderReason(const QString& folder, int error) {
     const QString why = error == ENOTDIR || error == ELOOP
-                            ? QStringLiteral("something that is no folder stands in its place")
+                            ? QCoreApplication::translate(
+                                  "Quillbrook", "something that is no folder stands in its place")
                             : QString::fromLocal8Bit(std::strerror(error));
     return failureReason(
-        QStringLiteral("the folder \"%1\" could not be made (%2).").arg(folder, why));
+        QCoreApplication::translate("Quillbrook", "the folder \"%1\" could not be made (%2).")
+            .arg(folder, why));
 }
 
 // The output folder the user chose may be reached through a link; the

@@ -5,6 +5,8 @@
 #include "paths.h"
 #include "settingskeys.h"
 
+#include <QCoreApplication>
+
 namespace quillbrook {
 
 void PushButton9_Click(const ConversionWindow& window) {
@@ -12,7 +14,8 @@ void PushButton9_Click(const ConversionWindow& window) {
     QString chosen;
     op.step(100, [&] { window.state.lastFolderDot = settingKeys::LastFolderDot.read(); });
     op.step(100, [&] {
-        chosen = PickFolder(window.dialogs, QStringLiteral("Please select folder:"),
+        chosen = PickFolder(window.dialogs,
+                            QCoreApplication::translate("Quillbrook", "Please select folder:"),
                             window.state.lastFolderDot);
     });
     if (op.exitIf(102, [&] { return chosen.isEmpty(); }))

@@ -1,5 +1,6 @@
 #include "plainreasons.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <array>
 
@@ -7,15 +8,17 @@ namespace quillbrook {
 
 namespace {
 
-const QString lockedBook =
-    QStringLiteral("the book is locked with DRM (copy protection), which calibre does not remove");
-const QString incompleteBook = QStringLiteral("the file is not a complete MOBI book");
-const QString outOfMemory = QStringLiteral("calibre ran out of memory");
-const QString calibreCannotStart = QStringLiteral("calibre is not installed or could not start");
+const char* const lockedBook = QT_TRANSLATE_NOOP(
+    "Quillbrook", "the book is locked with DRM (copy protection), which calibre does not remove");
+const char* const incompleteBook =
+    QT_TRANSLATE_NOOP("Quillbrook", "the file is not a complete MOBI book");
+const char* const outOfMemory = QT_TRANSLATE_NOOP("Quillbrook", "calibre ran out of memory");
+const char* const calibreCannotStart =
+    QT_TRANSLATE_NOOP("Quillbrook", "calibre is not installed or could not start");
 
 struct PlainReasonRow {
     QRegularExpression pattern;
-    const QString& sentence;
+    const char* sentence;
 };
 
 // calibre ends a failed conversion with the last line of a Python traceback,
@@ -56,7 +59,8 @@ const std::array<PlainReasonRow, 9>& plainReasonTable() {
 QString plainReason(const QString& converterLine) {
     for (const PlainReasonRow& row : plainReasonTable())
         if (row.pattern.match(converterLine).hasMatch())
-            return row.sentence + QStringLiteral(" (") + converterLine + QLatin1Char(')');
+            return QCoreApplication::translate("Quillbrook", row.sentence) + QStringLiteral(" (") +
+                   converterLine + QLatin1Char(')');
     return converterLine;
 }
 

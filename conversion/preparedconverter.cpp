@@ -7,6 +7,7 @@
 #include "munzip.h"
 #include "settingskeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,10 +44,11 @@ void writeNewFile(const QByteArray& bytes, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
         file.write(bytes) != bytes.size() || !file.flush())
-        throw Failure(
-            PathFileAccessError,
-            QStringLiteral("the converter archive cannot be written (%1)").arg(file.errorString()),
-            QStringLiteral("WriteConverterArchive"));
+        throw Failure(PathFileAccessError,
+                      QCoreApplication::translate("Quillbrook",
+                                                  "the converter archive cannot be written (%1)")
+                          .arg(file.errorString()),
+                      QStringLiteral("WriteConverterArchive"));
 }
 
 } // namespace
@@ -110,8 +112,9 @@ void PreparedConverter::startServer() {
         if (!settingKeys::WarmConverter.read())
             return;
     } catch (const Failure& failure) {
-        reportWarmConverterGone(QStringLiteral("the setting WarmConverter is neither True nor "
-                                               "False (%1)")
+        reportWarmConverterGone(QCoreApplication::translate(
+                                    "Quillbrook", "the setting WarmConverter is neither True nor "
+                                                  "False (%1)")
                                     .arg(failure.description()));
         return;
     }
@@ -128,7 +131,8 @@ void PreparedConverter::makeFolder() {
     folder_.emplace();
     if (!QDir().mkdir(temporaryFolder()))
         throw Failure(PathFileAccessError,
-                      QStringLiteral("no folder can be made in %1").arg(folder_->path()),
+                      QCoreApplication::translate("Quillbrook", "no folder can be made in %1")
+                          .arg(folder_->path()),
                       QStringLiteral("RunFolder"));
 }
 
@@ -138,16 +142,20 @@ void PreparedConverter::unpack() {
     unzip.setUseFolderNames(true);
     unzip.setUnzipFolder(workingFile(QStringLiteral("calibre")));
     if (unzip.Unzip())
-        throw Failure(PathFileAccessError, QStringLiteral("the converter could not be unpacked"),
-                      QStringLiteral("Unzip"));
+        throw Failure(
+            PathFileAccessError,
+            QCoreApplication::translate("Quillbrook", "the converter could not be unpacked"),
+            QStringLiteral("Unzip"));
 }
 
 void PreparedConverter::checkLauncher() const {
     const QFileInfo file(launcher());
     if (!file.isFile() || !file.isExecutable())
-        throw Failure(FileNotFound,
-                      QStringLiteral("the converter %1 is missing after unpacking").arg(launcher()),
-                      QStringLiteral("Unzip"));
+        throw Failure(
+            FileNotFound,
+            QCoreApplication::translate("Quillbrook", "the converter %1 is missing after unpacking")
+                .arg(launcher()),
+            QStringLiteral("Unzip"));
 }
 
 } // namespace quillbrook

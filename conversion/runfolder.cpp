@@ -5,6 +5,7 @@
 #include "paths.h"
 #include "temporaryfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -129,10 +130,11 @@ RunFolder::RunFolder() {
         QFile::encodeName(temporary + pathSeparator + QStringLiteral("quillbrook-run-XXXXXX"));
     if (mkdtemp(pattern.data()) == nullptr) {
         const int error = errno;
-        throw Failure(failureFromErrno(error).number(),
-                      QStringLiteral("no working folder can be made in %1 (%2)")
-                          .arg(temporary, QString::fromLocal8Bit(strerror(error))),
-                      QStringLiteral("RunFolder"));
+        throw Failure(
+            failureFromErrno(error).number(),
+            QCoreApplication::translate("Quillbrook", "no working folder can be made in %1 (%2)")
+                .arg(temporary, QString::fromLocal8Bit(strerror(error))),
+            QStringLiteral("RunFolder"));
     }
     path_ = QFile::decodeName(pattern);
     lock_ = lockedFile(path_);

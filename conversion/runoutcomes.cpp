@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "mobicheck.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace quillbrook {
@@ -13,23 +14,25 @@ namespace {
 const QString lineBreak = QStringLiteral("\r\n");
 
 QString closingSentence() {
-    return QStringLiteral("were not converted. It may be that they are too big in filesize. "
-                          "Please email ") +
+    return QCoreApplication::translate(
+               "Quillbrook", "were not converted. It may be that they are too big in filesize. "
+                             "Please email ") +
            supportAddress +
-           QStringLiteral(" a screenshot of this error message if you have any questions.");
+           QCoreApplication::translate(
+               "Quillbrook", " a screenshot of this error message if you have any questions.");
 }
 
-const QString renamedHeading =
-    QStringLiteral("These files were saved under another name, because an earlier file of this "
-                   "run has the same name:");
+const char* const renamedHeading = QT_TRANSLATE_NOOP(
+    "Quillbrook", "These files were saved under another name, because an earlier file of this "
+                  "run has the same name:");
 
-const QString keptLogsLine =
-    QStringLiteral("The converter's full messages about these files are in: ");
+const char* const keptLogsLine =
+    QT_TRANSLATE_NOOP("Quillbrook", "The converter's full messages about these files are in: ");
 
 } // namespace
 
 QString failureReason(const QString& whatWentWrong) {
-    return QStringLiteral(" Error: ") + whatWentWrong;
+    return QCoreApplication::translate("Quillbrook", " Error: ") + whatWentWrong;
 }
 
 QString failureReason(const Failure& failure) {
@@ -37,16 +40,18 @@ QString failureReason(const Failure& failure) {
 }
 
 QString stoppedByUserReason() {
-    return failureReason(QStringLiteral("stopped by the user."));
+    return failureReason(QCoreApplication::translate("Quillbrook", "stopped by the user."));
 }
 
 QString notStartedReason() {
-    return failureReason(QStringLiteral("not converted, the run was stopped."));
+    return failureReason(
+        QCoreApplication::translate("Quillbrook", "not converted, the run was stopped."));
 }
 
 QString stalledReason(double minutes) {
     return failureReason(
-        QStringLiteral("the converter wrote nothing for %1 minutes and was stopped.")
+        QCoreApplication::translate("Quillbrook",
+                                    "the converter wrote nothing for %1 minutes and was stopped.")
             .arg(QString::number(minutes)));
 }
 
@@ -74,25 +79,30 @@ QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& k
         if (!outcome.damage.isEmpty())
             damaged += lineBreak + damagedInputLine(outcome.input, outcome.damage);
     }
-    QString message = QStringLiteral("Done.") + lineBreak +
-                      QStringLiteral("%1 of %2 files were converted.")
-                          .arg(convertedCount(outcomes))
-                          .arg(outcomes.size());
+    QString message = QCoreApplication::translate("Quillbrook", "Done.") + lineBreak +
+                      QCoreApplication::translate("Quillbrook", "%1 of %n files were converted.",
+                                                  nullptr, int(outcomes.size()))
+                          .arg(convertedCount(outcomes));
     if (skipped > 0)
         message +=
-            lineBreak +
-            QStringLiteral("%1 files were skipped, because their EPUB is newer than the book.")
-                .arg(skipped);
+            lineBreak + QCoreApplication::translate(
+                            "Quillbrook",
+                            "%n files were skipped, because their EPUB is newer than the book.",
+                            nullptr, int(skipped));
     if (!failures.isEmpty()) {
-        message += lineBreak + lineBreak + QStringLiteral("These files:") + lineBreak + failures +
-                   lineBreak + lineBreak + closingSentence();
+        message += lineBreak + lineBreak +
+                   QCoreApplication::translate("Quillbrook", "These files:") + lineBreak +
+                   failures + lineBreak + lineBreak + closingSentence();
         if (!keptLogsFolder.isEmpty())
-            message += lineBreak + lineBreak + keptLogsLine + keptLogsFolder;
+            message += lineBreak + lineBreak +
+                       QCoreApplication::translate("Quillbrook", keptLogsLine) + keptLogsFolder;
     }
     if (!renamed.isEmpty())
-        message += lineBreak + lineBreak + renamedHeading + renamed;
+        message += lineBreak + lineBreak +
+                   QCoreApplication::translate("Quillbrook", renamedHeading) + renamed;
     if (!damaged.isEmpty())
-        message += lineBreak + lineBreak + damagedInputsHeading + damaged;
+        message += lineBreak + lineBreak +
+                   QCoreApplication::translate("Quillbrook", damagedInputsHeading) + damaged;
     return message;
 }
 

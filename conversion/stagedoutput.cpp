@@ -4,6 +4,7 @@
 #include "fileidentity.h"
 #include "paths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -72,22 +73,26 @@ public:
         const Descriptor result(
             open(QFile::encodeName(staged_.path_).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!result.isOpen())
-            throw fileFailure(errno, QStringLiteral("the converter's result cannot be read"));
+            throw fileFailure(errno, QCoreApplication::translate(
+                                         "Quillbrook", "the converter's result cannot be read"));
         makeHiddenFile();
         const Descriptor& placed = fill(result);
         ours_ = identityOfOpen(placed.get());
         if (fsync(placed.get()) != 0)
             throw cannotSave(errno);
         if (!ours_ || identityOfNameAt(folder(), name_) != ours_)
-            throw replacedFailure(QStringLiteral("the result was replaced by another file while it "
-                                                 "was saved as %1")
-                                      .arg(staged_.output_));
+            throw replacedFailure(
+                QCoreApplication::translate("Quillbrook",
+                                            "the result was replaced by another file while it "
+                                            "was saved as %1")
+                    .arg(staged_.output_));
         if (renameat(folder(), name_.constData(), folder(), staged_.outputName_.constData()) != 0)
             throw cannotSave(errno);
         name_.clear();
         if (identityOfNameAt(folder(), staged_.outputName_) != ours_)
             throw replacedFailure(
-                QStringLiteral("the saved result %1 was replaced by another file at once")
+                QCoreApplication::translate(
+                    "Quillbrook", "the saved result %1 was replaced by another file at once")
                     .arg(staged_.output_));
     }
 
@@ -95,8 +100,9 @@ private:
     int folder() const { return staged_.folder_.get(); }
 
     Failure cannotSave(int errnoValue) const {
-        return fileFailure(
-            errnoValue, QStringLiteral("the result could not be saved as %1").arg(staged_.output_));
+        return fileFailure(errnoValue, QCoreApplication::translate(
+                                           "Quillbrook", "the result could not be saved as %1")
+                                           .arg(staged_.output_));
     }
 
     // O_EXCL and O_NOFOLLOW: the name is new, so it is no one else's file and no link.
@@ -148,8 +154,9 @@ StagedOutput::StagedOutput(const QString& output, QString staged)
     folder_ =
         Descriptor(open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder_.isOpen() || faccessat(folder_.get(), ".", W_OK, AT_EACCESS) != 0)
-        throw fileFailure(errno,
-                          QStringLiteral("the output folder %1 cannot be written").arg(folder));
+        throw fileFailure(errno, QCoreApplication::translate(
+                                     "Quillbrook", "the output folder %1 cannot be written")
+                                     .arg(folder));
 }
 
 StagedOutput::~StagedOutput() {

@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "privatefolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <sys/stat.h>
 
@@ -12,10 +13,11 @@ namespace quillbrook {
 namespace {
 
 Failure unsafeFolder(const QString& folder) {
-    return Failure(
-        PermissionDenied,
-        QStringLiteral("The temporary folder %1 is not the user's own private folder").arg(folder),
-        QStringLiteral("TemporaryFolder"));
+    return Failure(PermissionDenied,
+                   QCoreApplication::translate(
+                       "Quillbrook", "The temporary folder %1 is not the user's own private folder")
+                       .arg(folder),
+                   QStringLiteral("TemporaryFolder"));
 }
 
 QString privateFolder() {

@@ -1,5 +1,6 @@
 #include "failure.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 
 namespace quillbrook {
@@ -7,29 +8,30 @@ namespace quillbrook {
 QString errorDescription(int number) {
     switch (number) {
     case InvalidArgument:
-        return QStringLiteral("Invalid procedure call or argument");
+        return QCoreApplication::translate("Quillbrook", "Invalid procedure call or argument");
     case Overflow:
-        return QStringLiteral("Overflow");
+        return QCoreApplication::translate("Quillbrook", "Overflow");
     case SubscriptOutOfRange:
-        return QStringLiteral("Subscript out of range");
+        return QCoreApplication::translate("Quillbrook", "Subscript out of range");
     case TypeMismatch:
-        return QStringLiteral("Type mismatch");
+        return QCoreApplication::translate("Quillbrook", "Type mismatch");
     case DllLoadError:
-        return QStringLiteral("Error in loading DLL");
+        return QCoreApplication::translate("Quillbrook", "Error in loading DLL");
     case FileNotFound:
-        return QStringLiteral("File not found");
+        return QCoreApplication::translate("Quillbrook", "File not found");
     case PermissionDenied:
-        return QStringLiteral("Permission denied");
+        return QCoreApplication::translate("Quillbrook", "Permission denied");
     case PathFileAccessError:
-        return QStringLiteral("Path/File access error");
+        return QCoreApplication::translate("Quillbrook", "Path/File access error");
     case PathNotFound:
-        return QStringLiteral("Path not found");
+        return QCoreApplication::translate("Quillbrook", "Path not found");
     case DllEntryPointMissing:
-        return QStringLiteral("Can't find DLL entry point");
+        return QCoreApplication::translate("Quillbrook", "Can't find DLL entry point");
     case BufferTooSmall:
-        return QStringLiteral("Buffer too small");
+        return QCoreApplication::translate("Quillbrook", "Buffer too small");
     default:
-        return QStringLiteral("Application-defined or object-defined error");
+        return QCoreApplication::translate("Quillbrook",
+                                           "Application-defined or object-defined error");
     }
 }
 

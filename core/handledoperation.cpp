@@ -4,6 +4,8 @@
 #include "dialogs.h"
 #include "failure.h"
 
+#include <QCoreApplication>
+
 namespace quillbrook {
 
 namespace locations {
@@ -31,7 +33,9 @@ QString composeErrorReport(const QString& description, const OperationLocation& 
     QString text = description + QStringLiteral("\r\n") + location.text +
                    QStringLiteral("at line ") + QString::number(step);
     if (location.supportSentence)
-        text += QStringLiteral("\r\rPlease email screenshot of this message to ") + supportAddress;
+        text += QCoreApplication::translate("Quillbrook",
+                                            "\r\rPlease email screenshot of this message to ") +
+                supportAddress;
     return text;
 }
 

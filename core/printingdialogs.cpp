@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "failure.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace quillbrook {
@@ -12,7 +13,8 @@ Dialogs::Answer PrintingDialogs::messageBox(const QString& text, Buttons buttons
 }
 
 void PrintingDialogs::errorReport(const QString& text) {
-    print(QStringLiteral("Application Error: ") + text);
+    print(QCoreApplication::translate("Quillbrook", "Application Error") + QStringLiteral(": ") +
+          text);
 }
 
 QString PrintingDialogs::inputBox(const QString&, const QString&, const QString&) {

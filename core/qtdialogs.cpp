@@ -219,7 +219,8 @@ Dialogs::Answer QtDialogs::messageBox(const QString& text, Buttons buttons, Icon
 }
 
 void QtDialogs::errorReport(const QString& text) {
-    messageBox(text, Buttons::Ok, Icon::Exclamation, QStringLiteral("Application Error"));
+    messageBox(text, Buttons::Ok, Icon::Exclamation,
+               QCoreApplication::translate("Quillbrook", "Application Error"));
 }
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& title,

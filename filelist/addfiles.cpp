@@ -6,19 +6,22 @@
 #include "inputlist.h"
 #include "paths.h"
 
+#include <QCoreApplication>
+
 namespace quillbrook {
 
 namespace {
 
 constexpr qsizetype resultBufferCharacters = 30000;
 
-const QString dialogTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+const char* const dialogTitle =
+    QT_TRANSLATE_NOOP("Quillbrook", "Add File(s) - Hold Ctrl to select multiple files");
 // "MOBI" first, as always; the second offers every kind of Kindle book calibre reads alike.
-const QString dialogFilter =
-    QStringLiteral("MOBI (*.mobi);;Kindle books (*.mobi *.azw *.azw3 *.prc)");
-const QString tooManyFilesMessage =
-    QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the "
-                   "\"Add All\" button.");
+const char* const dialogFilter =
+    QT_TRANSLATE_NOOP("Quillbrook", "MOBI (*.mobi);;Kindle books (*.mobi *.azw *.azw3 *.prc)");
+const char* const tooManyFilesMessage = QT_TRANSLATE_NOOP(
+    "Quillbrook", "You've selected too many files to add.\r\rPlease try adding via the "
+                  "\"Add All\" button.");
 
 // The folder as the dialog named it: without its last separator unless it is
 // the root folder.
@@ -31,7 +34,9 @@ QString selectionFolder(const QString& path) {
 
 // The dialog's selection; one too long for the dialog's buffer is failure 20476.
 QStringList chooseFiles(Dialogs& dialogs) {
-    const QStringList chosen = dialogs.openFiles(dialogTitle, dialogFilter, QString());
+    const QStringList chosen =
+        dialogs.openFiles(QCoreApplication::translate("Quillbrook", dialogTitle),
+                          QCoreApplication::translate("Quillbrook", dialogFilter), QString());
     if (selectionResultLength(chosen) > resultBufferCharacters)
         throw Failure(BufferTooSmall, QStringLiteral("CommonDialog1"));
     return chosen;
@@ -55,7 +60,7 @@ void PushButton1_Click(QTreeWidget& list, Dialogs& dialogs, const ProgramLifetim
         op.stepPassing(112, BufferTooSmall, [&] { chosen = chooseFiles(dialogs); });
     } catch (const Failure&) {
         if (!op.abandoned())
-            dialogs.messageBox(tooManyFilesMessage);
+            dialogs.messageBox(QCoreApplication::translate("Quillbrook", tooManyFilesMessage));
         return;
     }
     if (chosen.size() == 1) {

@@ -11,15 +11,16 @@
 #include "paths.h"
 #include "settingskeys.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace quillbrook {
 
 namespace {
 
-const QString extensionPrompt =
-    QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt files, doc "
-                   "for all doc files, etc.)");
+const char* const extensionPrompt = QT_TRANSLATE_NOOP(
+    "Quillbrook", "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc "
+                  "for all doc files, etc.)");
 
 // A writable dot-file: what the folder commands leave out as a hidden file.
 constexpr unsigned hiddenArchive = HiddenAttribute | ArchiveAttribute;
@@ -89,8 +90,9 @@ void AddFolderCommand::PushButton4_Click() {
         return;
     QString extension;
     op.step(100, [&] {
-        extension = target_.dialogs.inputBox(extensionPrompt, applicationTitle(),
-                                             settingKeys::Extension.read());
+        extension =
+            target_.dialogs.inputBox(QCoreApplication::translate("Quillbrook", extensionPrompt),
+                                     applicationTitle(), settingKeys::Extension.read());
         if (!extension.isEmpty())
             settingKeys::Extension.write(extension);
     });
@@ -99,7 +101,9 @@ void AddFolderCommand::PushButton4_Click() {
     QString chosen;
     op.step(104, [&] {
         lastFolder_ = settingKeys::LastFolder.read();
-        chosen = PickFolder(target_.dialogs, QStringLiteral("Please select folder:"), lastFolder_);
+        chosen = PickFolder(target_.dialogs,
+                            QCoreApplication::translate("Quillbrook", "Please select folder:"),
+                            lastFolder_);
     });
     if (op.exitIf(106, [&] { return chosen.isEmpty(); }))
         return;

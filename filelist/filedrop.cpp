@@ -8,6 +8,7 @@
 #include "inputlist.h"
 #include "paths.h"
 
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
@@ -120,9 +121,11 @@ void takePathAsDropped(const QString& path, Dialogs& dialogs, const FileTaker& t
         else
             takeFile(path);
     } catch (const Failure& failure) {
-        dialogs.messageBox(QStringLiteral("\"%1\" could not be added to the list completely:\r\n%2")
-                               .arg(path, failure.description()),
-                           Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
+        dialogs.messageBox(
+            QCoreApplication::translate("Quillbrook",
+                                        "\"%1\" could not be added to the list completely:\r\n%2")
+                .arg(path, failure.description()),
+            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation);
     }
 }
 

@@ -6,11 +6,14 @@
 #include "inputlist.h"
 #include "paths.h"
 
+#include <QCoreApplication>
+
 namespace quillbrook {
 
 namespace {
 
-const QString openFolderQuestion = QStringLiteral(
+const char* const openFolderQuestion = QT_TRANSLATE_NOOP(
+    "Quillbrook",
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?");
 
@@ -32,7 +35,8 @@ void LoadSampleFiles(QTreeWidget& ListView1, Dialogs& dialogs, const QString& pr
         if (!IsInList(ListView1, samplePath))
             inputlist::append(ListView1, samplePath);
     }
-    if (dialogs.messageBox(openFolderQuestion, Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes)
+    if (dialogs.messageBox(QCoreApplication::translate("Quillbrook", openFolderQuestion),
+                           Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes)
         openFolderQuietly(dialogs, samplesFolder + pathSeparator);
 }
 

@@ -217,7 +217,8 @@ void FolderScan::collectSubFolders(FoundFolder& folder, qsizetype position, int 
     const auto requireFound = [&] {
         if (!found)
             throw Failure(objectVariableNotSet,
-                          QStringLiteral("Object variable or With block variable not set"),
+                          QCoreApplication::translate(
+                              "Quillbrook", "Object variable or With block variable not set"),
                           QStringLiteral("GetSubDirectories2016"));
     };
     steps.step(114, [&] { live_.keepLive(); });

@@ -2,6 +2,7 @@
 
 #include "recordtable.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
@@ -20,21 +21,25 @@ using ParsedBook = std::unique_ptr<MOBIRawml, decltype(&mobi_free_rawml)>;
 QString libmobiReason(MOBI_RET code) {
     switch (code) {
     case MOBI_DATA_CORRUPT:
-        return QStringLiteral("Corrupted data");
+        return QCoreApplication::translate("Quillbrook", "Corrupted data");
     case MOBI_BUFFER_END:
-        return QStringLiteral("Corrupted data: a record ends in the middle of its content");
+        return QCoreApplication::translate(
+            "Quillbrook", "Corrupted data: a record ends in the middle of its content");
     case MOBI_MALLOC_FAILED:
-        return QStringLiteral("Corrupted data: it declares sizes too large to be read");
+        return QCoreApplication::translate(
+            "Quillbrook", "Corrupted data: it declares sizes too large to be read");
     case MOBI_FILE_UNSUPPORTED:
-        return QStringLiteral("Unsupported document type");
+        return QCoreApplication::translate("Quillbrook", "Unsupported document type");
     case MOBI_FILE_ENCRYPTED:
     case MOBI_DRM_PIDINV:
     case MOBI_DRM_KEYNOTFOUND:
     case MOBI_DRM_UNSUPPORTED:
     case MOBI_DRM_EXPIRED:
-        return QStringLiteral("Encrypted data that cannot be read");
+        return QCoreApplication::translate("Quillbrook", "Encrypted data that cannot be read");
     default:
-        return QStringLiteral("Data that cannot be read (libmobi error %1)").arg(int(code));
+        return QCoreApplication::translate("Quillbrook",
+                                           "Data that cannot be read (libmobi error %1)")
+            .arg(int(code));
     }
 }
 
@@ -67,7 +72,8 @@ std::optional<QString> libmobiDamage(std::FILE* file) {
 std::optional<QString> damageOf(const QString& mobiPath) {
     const BookFile file(std::fopen(QFile::encodeName(mobiPath).constData(), "rbe"), &std::fclose);
     if (!file)
-        return QStringLiteral("The file cannot be read: ") + qt_error_string(errno);
+        return QCoreApplication::translate("Quillbrook", "The file cannot be read: ") +
+               qt_error_string(errno);
     if (auto tableDamage = recordTableDamage(file.get()))
         return tableDamage;
     return libmobiDamage(file.get());

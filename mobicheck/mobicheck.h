@@ -7,7 +7,8 @@ namespace quillbrook {
 
 // The heading of the final message's section that names the inputs that were
 // converted although they look damaged.
-inline const QString damagedInputsHeading = QStringLiteral(
+inline constexpr char damagedInputsHeading[] = QT_TRANSLATE_NOOP(
+    "Quillbrook",
     "These files were converted, but they look damaged, so their EPUB may be incomplete:");
 
 // Whether the file begins as a MOBI book does: a Palm database of the type

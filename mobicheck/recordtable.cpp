@@ -3,6 +3,7 @@
 #include "mobicheck.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QLocale>
@@ -29,12 +30,12 @@ constexpr qint64 typeAndCreatorSize = 8;
 constexpr qint64 endOfBookRecordSize = 4;
 
 QString cutOffReason(qint64 missingBytes) {
-    return QStringLiteral("The file ends at least %1 bytes early")
+    return QCoreApplication::translate("Quillbrook", "The file ends at least %1 bytes early")
         .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(missingBytes));
 }
 
 QString corruptTableReason(const QString& what) {
-    return QStringLiteral("Corrupted record table: ") + what;
+    return QCoreApplication::translate("Quillbrook", "Corrupted record table: ") + what;
 }
 
 qint64 sizeOf(std::FILE* file) {
@@ -70,12 +71,16 @@ std::optional<QString> misplacedRecord(const QList<qint64>& offsets, qint64 tabl
     for (qsizetype i = 0; i < offsets.size(); ++i) {
         if (offsets[i] >= fileSize && lastInFile)
             return corruptTableReason(
-                QStringLiteral("record %1 lies past the end of the file").arg(i));
+                QCoreApplication::translate("Quillbrook", "record %1 lies past the end of the file")
+                    .arg(i));
         if (i == 0 && offsets[i] < tableEnd)
-            return corruptTableReason(QStringLiteral("record 0 starts inside the table"));
+            return corruptTableReason(
+                QCoreApplication::translate("Quillbrook", "record 0 starts inside the table"));
         if (i > 0 && offsets[i] < offsets[i - 1])
             return corruptTableReason(
-                QStringLiteral("record %1 starts before record %2").arg(i).arg(i - 1));
+                QCoreApplication::translate("Quillbrook", "record %1 starts before record %2")
+                    .arg(i)
+                    .arg(i - 1));
     }
     return std::nullopt;
 }
@@ -93,7 +98,7 @@ bool isMobiBook(const QString& path) {
 std::optional<QString> recordTableDamage(std::FILE* book) {
     const qint64 fileSize = sizeOf(book);
     if (fileSize == 0)
-        return QStringLiteral("The file is empty");
+        return QCoreApplication::translate("Quillbrook", "The file is empty");
     if (fileSize < databaseHeaderSize)
         return std::nullopt; // too short to hold a table: libmobi says what it makes of it
     const QByteArray start = readFromStart(book, databaseHeaderSize);

@@ -2,6 +2,7 @@
 
 #include "shelllaunch.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -36,7 +37,9 @@ bool namesPython(const QString& name) {
 ServerCommand serverCommand(const QString& serverScript) {
     const QString ebookConvert = QStandardPaths::findExecutable(QStringLiteral("ebook-convert"));
     if (ebookConvert.isEmpty())
-        return {{}, {}, QStringLiteral("calibre's ebook-convert was not found")};
+        return {{},
+                {},
+                QCoreApplication::translate("Quillbrook", "calibre's ebook-convert was not found")};
     QFile script(ebookConvert);
     if (!script.open(QIODevice::ReadOnly))
         return {
@@ -61,8 +64,10 @@ ServerCommand serverCommand(const QString& serverScript) {
 }
 
 QString endDescription(QProcess::ExitStatus status, int code) {
-    return status == QProcess::CrashExit ? QStringLiteral("it was ended by signal %1").arg(code)
-                                         : QStringLiteral("it ended with exit status %1").arg(code);
+    return status == QProcess::CrashExit
+               ? QCoreApplication::translate("Quillbrook", "it was ended by signal %1").arg(code)
+               : QCoreApplication::translate("Quillbrook", "it ended with exit status %1")
+                     .arg(code);
 }
 
 bool holdsNul(const QString& text) {
@@ -91,7 +96,8 @@ ConverterServer::ConverterServer(const QString& serverScript, const QString& tem
         &process_, &QProcess::errorOccurred, this,
         [this](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
-                giveUp(QStringLiteral("the converter server could not be started (%1)")
+                giveUp(QCoreApplication::translate("Quillbrook",
+                                                   "the converter server could not be started (%1)")
                            .arg(process_.errorString()));
         },
         Qt::QueuedConnection);
@@ -174,7 +180,8 @@ void ConverterServer::readAnswers() {
         line.chop(1);
         if (!takeAnswer(line)) {
             const QString reason =
-                QStringLiteral("the converter server gave an answer it should not (%1)")
+                QCoreApplication::translate(
+                    "Quillbrook", "the converter server gave an answer it should not (%1)")
                     .arg(QString::fromUtf8(line.left(200)));
             if (state_ == State::Starting) {
                 giveUp(reason);
@@ -252,15 +259,19 @@ void ConverterServer::serverFinished() {
     if (const QString lastWords = lastErrorLine(); !lastWords.isEmpty())
         reason += QStringLiteral(" (") + lastWords + QLatin1Char(')');
     if (state_ == State::Starting) {
-        giveUp(QStringLiteral("the converter server ended before it was ready: ") + reason);
+        giveUp(QCoreApplication::translate("Quillbrook",
+                                           "the converter server ended before it was ready: ") +
+               reason);
         return;
     }
     end();
-    emit serverLost(QStringLiteral("the converter server ended: ") + reason);
+    emit serverLost(QCoreApplication::translate("Quillbrook", "the converter server ended: ") +
+                    reason);
 }
 
 void ConverterServer::readyTimedOut() {
-    giveUp(QStringLiteral("the converter server was not ready within %1 seconds")
+    giveUp(QCoreApplication::translate("Quillbrook",
+                                       "the converter server was not ready within %1 seconds")
                .arg(double(readyTimer_.interval()) / 1000.0));
 }
 

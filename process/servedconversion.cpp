@@ -1,5 +1,7 @@
 #include "servedconversion.h"
 
+#include <QCoreApplication>
+
 namespace quillbrook {
 
 ServedConversion::ServedConversion(ConverterServer& server, const ServedBook& book, QObject* parent)
@@ -7,7 +9,9 @@ ServedConversion::ServedConversion(ConverterServer& server, const ServedBook& bo
     connect(&server, &ConverterServer::ended, this, &ServedConversion::childEnded);
     connect(&server, &ConverterServer::notStarted, this, [this](qint64 id, const QString& reason) {
         if (id == book_.id)
-            loseBook(QStringLiteral("the converter server could not start it (%1)").arg(reason));
+            loseBook(QCoreApplication::translate("Quillbrook",
+                                                 "the converter server could not start it (%1)")
+                         .arg(reason));
     });
     connect(&server, &ConverterServer::serverLost, this,
             [this](const QString& reason) { loseBook(reason); });
@@ -19,7 +23,8 @@ ServedConversion::~ServedConversion() {
 
 bool ServedConversion::start() {
     if (!server_ || !server_->convert(book_)) {
-        errorText_ = QStringLiteral("the converter server took no request for it");
+        errorText_ = QCoreApplication::translate("Quillbrook",
+                                                 "the converter server took no request for it");
         return false;
     }
     running_ = true;

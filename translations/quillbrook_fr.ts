@@ -1,0 +1,593 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>Quillbrook</name>
+    <message>
+        <source>Invalid procedure call or argument</source>
+        <translation>Argument ou appel de procédure incorrect</translation>
+    </message>
+    <message>
+        <source>Overflow</source>
+        <translation>Dépassement de capacité</translation>
+    </message>
+    <message>
+        <source>Subscript out of range</source>
+        <translation>L&apos;indice n&apos;appartient pas à la sélection</translation>
+    </message>
+    <message>
+        <source>Type mismatch</source>
+        <translation>Type incompatible</translation>
+    </message>
+    <message>
+        <source>Error in loading DLL</source>
+        <translation>Erreur lors du chargement de la DLL</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>Fichier introuvable</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission refusée</translation>
+    </message>
+    <message>
+        <source>Path/File access error</source>
+        <translation>Erreur d&apos;accès chemin/fichier</translation>
+    </message>
+    <message>
+        <source>Path not found</source>
+        <translation>Chemin d&apos;accès introuvable</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find DLL entry point</source>
+        <translation>Point d&apos;entrée de DLL introuvable</translation>
+    </message>
+    <message>
+        <source>Buffer too small</source>
+        <translation>Mémoire tampon trop petite</translation>
+    </message>
+    <message>
+        <source>Application-defined or object-defined error</source>
+        <translation>Erreur définie par l&apos;application ou par l&apos;objet</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Please email screenshot of this message to </source>
+        <translation><byte value="xd"/><byte value="xd"/>Veuillez envoyer une capture d&apos;écran de ce message par e-mail à </translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Erreur d&apos;application</translation>
+    </message>
+    <message>
+        <source>Object variable or With block variable not set</source>
+        <translation>Variable objet ou variable de bloc With non définie</translation>
+    </message>
+    <message>
+        <source>calibre&apos;s ebook-convert was not found</source>
+        <translation>ebook-convert de calibre est introuvable</translation>
+    </message>
+    <message>
+        <source>it was ended by signal %1</source>
+        <translation>il a été arrêté par le signal %1</translation>
+    </message>
+    <message>
+        <source>it ended with exit status %1</source>
+        <translation>il s&apos;est terminé avec le code de sortie %1</translation>
+    </message>
+    <message>
+        <source>the converter server could not be started (%1)</source>
+        <translation>le serveur de conversion n&apos;a pas pu être démarré (%1)</translation>
+    </message>
+    <message>
+        <source>the converter server gave an answer it should not (%1)</source>
+        <translation>le serveur de conversion a donné une réponse inattendue (%1)</translation>
+    </message>
+    <message>
+        <source>the converter server ended before it was ready: </source>
+        <translation>le serveur de conversion s&apos;est terminé avant d&apos;être prêt : </translation>
+    </message>
+    <message>
+        <source>the converter server ended: </source>
+        <translation>le serveur de conversion s&apos;est terminé : </translation>
+    </message>
+    <message>
+        <source>the converter server was not ready within %1 seconds</source>
+        <translation>le serveur de conversion n&apos;était pas prêt au bout de %1 secondes</translation>
+    </message>
+    <message>
+        <source>the converter server could not start it (%1)</source>
+        <translation>le serveur de conversion n&apos;a pas pu démarrer la conversion du livre (%1)</translation>
+    </message>
+    <message>
+        <source>the converter server took no request for it</source>
+        <translation>le serveur de conversion n&apos;a accepté aucune demande pour le livre</translation>
+    </message>
+    <message>
+        <source>Add File(s) - Hold Ctrl to select multiple files</source>
+        <translation>Ajouter des fichiers – Maintenez Ctrl pour en sélectionner plusieurs</translation>
+    </message>
+    <message>
+        <source>MOBI (*.mobi);;Kindle books (*.mobi *.azw *.azw3 *.prc)</source>
+        <translation>MOBI (*.mobi);;Livres Kindle (*.mobi *.azw *.azw3 *.prc)</translation>
+    </message>
+    <message>
+        <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
+        <translation>Vous avez sélectionné trop de fichiers à ajouter.<byte value="xd"/><byte value="xd"/>Essayez plutôt le bouton « Ajouter les MOBI d&apos;un dossier ».</translation>
+    </message>
+    <message>
+        <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
+        <translation>Saisissez l&apos;extension des fichiers à charger :<byte value="xd"/><byte value="xd"/>(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
+    </message>
+    <message>
+        <source>Please select folder:</source>
+        <translation>Veuillez choisir un dossier :</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be added to the list completely:<byte value="xd"/>
+%2</source>
+        <translation>« %1 » n&apos;a pas pu être ajouté entièrement à la liste :<byte value="xd"/>
+%2</translation>
+    </message>
+    <message>
+        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
+        <translation>Voulez-vous que ce logiciel ouvre le dossier où sont stockés ces fichiers d&apos;exemple (pour que vous puissiez les consulter avant de les utiliser) ?</translation>
+    </message>
+    <message>
+        <source>Corrupted data</source>
+        <translation>Données corrompues</translation>
+    </message>
+    <message>
+        <source>Corrupted data: a record ends in the middle of its content</source>
+        <translation>Données corrompues : un enregistrement se termine au milieu de son contenu</translation>
+    </message>
+    <message>
+        <source>Corrupted data: it declares sizes too large to be read</source>
+        <translation>Données corrompues : elles déclarent des tailles trop grandes pour être lues</translation>
+    </message>
+    <message>
+        <source>Unsupported document type</source>
+        <translation>Type de document non pris en charge</translation>
+    </message>
+    <message>
+        <source>Encrypted data that cannot be read</source>
+        <translation>Données chiffrées illisibles</translation>
+    </message>
+    <message>
+        <source>Data that cannot be read (libmobi error %1)</source>
+        <translation>Données illisibles (erreur libmobi %1)</translation>
+    </message>
+    <message>
+        <source>The file cannot be read: </source>
+        <translation>Le fichier ne peut pas être lu : </translation>
+    </message>
+    <message>
+        <source>These files were converted, but they look damaged, so their EPUB may be incomplete:</source>
+        <translation>Ces fichiers ont été convertis, mais ils semblent endommagés ; leur EPUB est peut-être incomplet :</translation>
+    </message>
+    <message>
+        <source>The file ends at least %1 bytes early</source>
+        <translation>Le fichier se termine au moins %1 octets trop tôt</translation>
+    </message>
+    <message>
+        <source>Corrupted record table: </source>
+        <translation>Table des enregistrements corrompue : </translation>
+    </message>
+    <message>
+        <source>record %1 lies past the end of the file</source>
+        <translation>l&apos;enregistrement %1 se trouve après la fin du fichier</translation>
+    </message>
+    <message>
+        <source>record 0 starts inside the table</source>
+        <translation>l&apos;enregistrement 0 commence dans la table</translation>
+    </message>
+    <message>
+        <source>record %1 starts before record %2</source>
+        <translation>l&apos;enregistrement %1 commence avant l&apos;enregistrement %2</translation>
+    </message>
+    <message>
+        <source>The file is empty</source>
+        <translation>Le fichier est vide</translation>
+    </message>
+    <message>
+        <source>Stop converting? The files being converted now are stopped, and the files not yet started are not converted.</source>
+        <translation>Arrêter la conversion ? Les fichiers en cours de conversion sont interrompus, et les fichiers pas encore commencés ne sont pas convertis.</translation>
+    </message>
+    <message>
+        <source>No files added.</source>
+        <translation>Aucun fichier ajouté.</translation>
+    </message>
+    <message>
+        <source>The converter could not be prepared: </source>
+        <translation>Le convertisseur n&apos;a pas pu être préparé : </translation>
+    </message>
+    <message>
+        <source>No save option is selected. Please select where to save the results.</source>
+        <translation>Aucune option d&apos;enregistrement n&apos;est choisie. Veuillez choisir où enregistrer les résultats.</translation>
+    </message>
+    <message>
+        <source>Folder does not exist. Please select another folder.</source>
+        <translation>Le dossier n&apos;existe pas. Veuillez choisir un autre dossier.</translation>
+    </message>
+    <message>
+        <source>no save option is selected.</source>
+        <translation>aucune option d&apos;enregistrement n&apos;est choisie.</translation>
+    </message>
+    <message>
+        <source>Processing: </source>
+        <translation>Conversion en cours : </translation>
+    </message>
+    <message numerus="yes">
+        <source> (and %n more)</source>
+        <translation>
+            <numerusform> (et %n autre)</numerusform>
+            <numerusform> (et %n autres)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Progress Bar</source>
+        <translation>Barre de progression</translation>
+    </message>
+    <message>
+        <source>the file cannot be read.</source>
+        <translation>le fichier ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>the file is missing.</source>
+        <translation>le fichier est introuvable.</translation>
+    </message>
+    <message>
+        <source>not a regular file.</source>
+        <translation>ce n&apos;est pas un fichier ordinaire.</translation>
+    </message>
+    <message>
+        <source>the converter was ended by signal SIG%1.</source>
+        <translation>le convertisseur a été arrêté par le signal SIG%1.</translation>
+    </message>
+    <message>
+        <source>the converter ended with exit status %1.</source>
+        <translation>le convertisseur s&apos;est terminé avec le code de sortie %1.</translation>
+    </message>
+    <message>
+        <source>the converter ended without writing the EPUB file.</source>
+        <translation>le convertisseur s&apos;est terminé sans écrire le fichier EPUB.</translation>
+    </message>
+    <message>
+        <source>the batch file could not be written: </source>
+        <translation>le fichier de commandes n&apos;a pas pu être écrit : </translation>
+    </message>
+    <message>
+        <source>the converter could not be started.</source>
+        <translation>le convertisseur n&apos;a pas pu être démarré.</translation>
+    </message>
+    <message>
+        <source>the converter could not be started (%1).</source>
+        <translation>le convertisseur n&apos;a pas pu être démarré (%1).</translation>
+    </message>
+    <message>
+        <source>something that is no folder stands in its place</source>
+        <translation>quelque chose qui n&apos;est pas un dossier occupe sa place</translation>
+    </message>
+    <message>
+        <source>the folder &quot;%1&quot; could not be made (%2).</source>
+        <translation>le dossier « %1 » n&apos;a pas pu être créé (%2).</translation>
+    </message>
+    <message>
+        <source>the book is locked with DRM (copy protection), which calibre does not remove</source>
+        <translation>le livre est verrouillé par DRM (protection contre la copie), que calibre ne retire pas</translation>
+    </message>
+    <message>
+        <source>the file is not a complete MOBI book</source>
+        <translation>le fichier n&apos;est pas un livre MOBI complet</translation>
+    </message>
+    <message>
+        <source>calibre ran out of memory</source>
+        <translation>calibre a manqué de mémoire</translation>
+    </message>
+    <message>
+        <source>calibre is not installed or could not start</source>
+        <translation>calibre n&apos;est pas installé ou n&apos;a pas pu démarrer</translation>
+    </message>
+    <message>
+        <source>the converter archive cannot be written (%1)</source>
+        <translation>l&apos;archive du convertisseur ne peut pas être écrite (%1)</translation>
+    </message>
+    <message>
+        <source>the setting WarmConverter is neither True nor False (%1)</source>
+        <translation>le réglage WarmConverter n&apos;est ni True ni False (%1)</translation>
+    </message>
+    <message>
+        <source>no folder can be made in %1</source>
+        <translation>aucun dossier ne peut être créé dans %1</translation>
+    </message>
+    <message>
+        <source>the converter could not be unpacked</source>
+        <translation>le convertisseur n&apos;a pas pu être décompressé</translation>
+    </message>
+    <message>
+        <source>the converter %1 is missing after unpacking</source>
+        <translation>le convertisseur %1 manque après la décompression</translation>
+    </message>
+    <message>
+        <source>no working folder can be made in %1 (%2)</source>
+        <translation>aucun dossier de travail ne peut être créé dans %1 (%2)</translation>
+    </message>
+    <message>
+        <source>were not converted. It may be that they are too big in filesize. Please email </source>
+        <translation>n&apos;ont pas été convertis. Ils sont peut-être trop volumineux. Pour toute question, écrivez à </translation>
+    </message>
+    <message>
+        <source> a screenshot of this error message if you have any questions.</source>
+        <translation> en joignant une capture d&apos;écran de ce message d&apos;erreur.</translation>
+    </message>
+    <message>
+        <source>These files were saved under another name, because an earlier file of this run has the same name:</source>
+        <translation>Ces fichiers ont été enregistrés sous un autre nom, car un fichier précédent de cette conversion porte le même nom :</translation>
+    </message>
+    <message>
+        <source>The converter&apos;s full messages about these files are in: </source>
+        <translation>Les messages complets du convertisseur sur ces fichiers se trouvent dans : </translation>
+    </message>
+    <message>
+        <source> Error: </source>
+        <translation> Erreur : </translation>
+    </message>
+    <message>
+        <source>stopped by the user.</source>
+        <translation>arrêté par l&apos;utilisateur.</translation>
+    </message>
+    <message>
+        <source>not converted, the run was stopped.</source>
+        <translation>non converti, la conversion a été arrêtée.</translation>
+    </message>
+    <message>
+        <source>the converter wrote nothing for %1 minutes and was stopped.</source>
+        <translation>le convertisseur n&apos;a rien écrit pendant %1 minutes et a été arrêté.</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>Terminé.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n files were converted.</source>
+        <translation>
+            <numerusform>Fichier converti : %1 sur %n.</numerusform>
+            <numerusform>Fichiers convertis : %1 sur %n.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files were skipped, because their EPUB is newer than the book.</source>
+        <translation>
+            <numerusform>%n fichier a été ignoré, car son EPUB est plus récent que le livre.</numerusform>
+            <numerusform>%n fichiers ont été ignorés, car leur EPUB est plus récent que le livre.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>These files:</source>
+        <translation>Ces fichiers :</translation>
+    </message>
+    <message>
+        <source>the converter&apos;s result cannot be read</source>
+        <translation>le résultat du convertisseur ne peut pas être lu</translation>
+    </message>
+    <message>
+        <source>the result was replaced by another file while it was saved as %1</source>
+        <translation>le résultat a été remplacé par un autre fichier pendant son enregistrement sous %1</translation>
+    </message>
+    <message>
+        <source>the saved result %1 was replaced by another file at once</source>
+        <translation>le résultat enregistré %1 a aussitôt été remplacé par un autre fichier</translation>
+    </message>
+    <message>
+        <source>the result could not be saved as %1</source>
+        <translation>le résultat n&apos;a pas pu être enregistré sous %1</translation>
+    </message>
+    <message>
+        <source>the output folder %1 cannot be written</source>
+        <translation>le dossier de sortie %1 n&apos;est pas accessible en écriture</translation>
+    </message>
+    <message>
+        <source>The temporary folder %1 is not the user&apos;s own private folder</source>
+        <translation>Le dossier temporaire %1 n&apos;est pas le dossier privé de l&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>Books to convert</source>
+        <translation>Livres à convertir</translation>
+    </message>
+    <message>
+        <source>Conversion progress</source>
+        <translation>Progression de la conversion</translation>
+    </message>
+    <message>
+        <source>Output folder</source>
+        <translation>Dossier de sortie</translation>
+    </message>
+    <message>
+        <source>The folder the EPUB files are saved in when &quot;Save results to this folder:&quot; is selected</source>
+        <translation>Le dossier où sont enregistrés les fichiers EPUB lorsque « Enregistrer dans ce dossier : » est choisi</translation>
+    </message>
+    <message>
+        <source>Choose output folder</source>
+        <translation>Choisir le dossier de sortie</translation>
+    </message>
+    <message>
+        <source>Saves a book added with a folder under its sub-folder of that folder</source>
+        <translation>Enregistre un livre ajouté avec un dossier dans son sous-dossier de ce dossier</translation>
+    </message>
+    <message>
+        <source>Leaves out a book whose EPUB file is newer than the book</source>
+        <translation>Ignore un livre dont le fichier EPUB est plus récent que le livre</translation>
+    </message>
+    <message>
+        <source>Usage: quillbrook [--new-window] [FILE|FOLDER]...
+       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]
+                  [--jobs N] [--extension EXT] FILE|FOLDER...
+Converts MOBI e-books into EPUB with calibre, many at a time.
+
+Opens the window and adds the files and folders given to its list, as a drop
+of them on the list does. A folder adds every file of its tree that has one of
+the extensions last entered for &quot;Add All MOBI File(s) In Folder&quot; (at first
+mobi).
+When the program already runs for this user on this display, the files and
+folders go to that window instead, which comes to the front.
+
+With --convert there is no window and no display is needed: the files given,
+and the files of each folder&apos;s tree that have one of the extensions EXT, are
+converted at once. One line per book goes to standard error as it ends, and
+the final message to standard output. The exit status is 0 when every book
+was converted or skipped, 1 when one failed, 2 for a mistake in the options,
+and 128 plus the signal&apos;s number when a signal stopped the run.
+
+Options:
+  --new-window        Open a separate window even when the program already runs.
+  --convert           Convert without a window.
+  --output DIR        Save the EPUB files in DIR (which must exist), not
+                      beside their books.
+  --keep-subfolders   Under DIR, keep each book&apos;s path below the folder given.
+  --skip-converted    Skip a book whose EPUB is newer than the book.
+  --jobs N            Run N converters at once (1 to 16).
+  --extension EXT     Take the files with extension EXT from folders (mobi);
+                      several are separated by commas, as in mobi,azw3.
+  -h, --help          Show this help and exit.
+  -v, --version       Show the version and exit.
+  --                  Take every argument after it as a file or folder.
+</source>
+        <translation>Usage : quillbrook [--new-window] [FICHIER|DOSSIER]...
+         quillbrook --convert [--output DOSSIER] [--keep-subfolders] [--skip-converted]
+                    [--jobs N] [--extension EXT] FICHIER|DOSSIER...
+Convertit des livres numériques MOBI en EPUB avec calibre, plusieurs à la fois.
+
+Ouvre la fenêtre et ajoute à sa liste les fichiers et dossiers donnés, comme
+s&apos;ils y étaient déposés. Un dossier ajoute chaque fichier de son arborescence
+qui porte l&apos;une des extensions saisies en dernier pour « Ajouter les MOBI d&apos;un
+dossier » (au départ mobi).
+Si le programme tourne déjà pour cet utilisateur sur cet écran, les fichiers et
+dossiers vont à cette fenêtre, qui passe au premier plan.
+
+Avec --convert, il n&apos;y a pas de fenêtre et aucun écran n&apos;est nécessaire : les
+fichiers donnés, et les fichiers de l&apos;arborescence de chaque dossier qui portent
+l&apos;une des extensions EXT, sont convertis aussitôt. Une ligne par livre va sur la
+sortie d&apos;erreur à la fin de sa conversion, et le message final sur la sortie
+standard. Le code de sortie vaut 0 si chaque livre a été converti ou ignoré, 1
+si l&apos;un a échoué, 2 pour une erreur dans les options, et 128 plus le numéro du
+signal si un signal a arrêté la conversion.
+
+Options :
+  --new-window        Ouvrir une fenêtre à part même si le programme tourne déjà.
+  --convert           Convertir sans fenêtre.
+  --output DOSSIER    Enregistrer les fichiers EPUB dans DOSSIER (qui doit
+                      exister), et non à côté de leurs livres.
+  --keep-subfolders   Sous DOSSIER, garder le chemin de chaque livre sous le
+                      dossier donné.
+  --skip-converted    Ignorer un livre dont l&apos;EPUB est plus récent que le livre.
+  --jobs N            Faire tourner N convertisseurs à la fois (1 à 16).
+  --extension EXT     Prendre dans les dossiers les fichiers d&apos;extension EXT (mobi) ;
+                      plusieurs sont séparées par des virgules, comme mobi,azw3.
+  -h, --help          Afficher cette aide et quitter.
+  -v, --version       Afficher la version et quitter.
+  --                  Prendre chaque argument qui suit comme fichier ou dossier.
+</translation>
+    </message>
+    <message>
+        <source>quillbrook: %1 Try &apos;quillbrook --help&apos;.
+</source>
+        <translation>quillbrook : %1 Essayez « quillbrook --help ».
+</translation>
+    </message>
+    <message>
+        <source>--new-window opens a window; --convert has none.</source>
+        <translation>--new-window ouvre une fenêtre ; --convert n&apos;en a pas.</translation>
+    </message>
+    <message>
+        <source>--convert needs at least one file or folder.</source>
+        <translation>--convert demande au moins un fichier ou un dossier.</translation>
+    </message>
+    <message>
+        <source>--jobs takes a number from 1 to %1.</source>
+        <translation>--jobs prend un nombre de 1 à %1.</translation>
+    </message>
+    <message>
+        <source>--extension takes an extension, such as mobi.</source>
+        <translation>--extension prend une extension, comme mobi.</translation>
+    </message>
+    <message>
+        <source>The output folder &quot;%1&quot; does not exist.</source>
+        <translation>Le dossier de sortie « %1 » n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>--%1 is used only with --convert.</source>
+        <translation>--%1 ne s&apos;emploie qu&apos;avec --convert.</translation>
+    </message>
+    <message>
+        <source>Drag and drop files here. Double-click item to remove it. Move | line to right and out of window to reveal full names.</source>
+        <translation>Glissez-déposez des fichiers ici. Double-cliquez sur un élément pour le retirer. Déplacez la ligne | vers la droite, hors de la fenêtre, pour voir les noms complets.</translation>
+    </message>
+    <message>
+        <source>Add MOBI File(s)</source>
+        <translation>Ajouter des fichiers MOBI</translation>
+    </message>
+    <message>
+        <source>Add All MOBI File(s) In Folder</source>
+        <translation>Ajouter les MOBI d&apos;un dossier</translation>
+    </message>
+    <message>
+        <source>Start Converting</source>
+        <translation>Lancer la conversion</translation>
+    </message>
+    <message>
+        <source>Clear List</source>
+        <translation>Vider la liste</translation>
+    </message>
+    <message>
+        <source>Load Sample/Example Files</source>
+        <translation>Charger les fichiers d&apos;exemple</translation>
+    </message>
+    <message>
+        <source>Save Option</source>
+        <translation>Option d&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>Save results in folder of original file</source>
+        <translation>Enregistrer à côté de l&apos;original</translation>
+    </message>
+    <message>
+        <source>Save results to this folder:</source>
+        <translation>Enregistrer dans ce dossier :</translation>
+    </message>
+    <message>
+        <source>Keep sub-folders</source>
+        <translation>Conserver les sous-dossiers</translation>
+    </message>
+    <message>
+        <source>Skip books already converted</source>
+        <translation>Ignorer les livres déjà convertis</translation>
+    </message>
+    <message>
+        <source>MOBI File(s)</source>
+        <translation>Fichier(s) MOBI</translation>
+    </message>
+    <message>
+        <source>Stop Converting</source>
+        <translation>Arrêter la conversion</translation>
+    </message>
+    <message>
+        <source>converted </source>
+        <translation>converti </translation>
+    </message>
+    <message>
+        <source>skipped </source>
+        <translation>ignoré </translation>
+    </message>
+    <message>
+        <source>failed </source>
+        <translation>échec </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %2 of %n files converted</source>
+        <translation>
+            <numerusform>%1 : fichier converti, %2 sur %n</numerusform>
+            <numerusform>%1 : fichiers convertis, %2 sur %n</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
