@@ -6,9 +6,11 @@
 #include "headlessrun.h"
 #include "quillbrookversion.h"
 #include "terminationsignals.h"
+#include "translation.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QScreen>
 #include <cstdio>
 
@@ -29,14 +31,21 @@ int main(int argc, char* argv[]) {
     const quillbrook::CommandLineRequest request =
         quillbrook::readCommandLine(argumentsOf(argc, argv), QDir::currentPath());
     if (request.exitStatus) {
-        std::fputs(request.standardOutput.toLocal8Bit().constData(), stdout);
-        std::fputs(request.standardError.toLocal8Bit().constData(), stderr);
-        return *request.exitStatus;
+        // Read once more with the translations, which need an application object.
+        int toolkitArgumentCount = 1;
+        QCoreApplication application(toolkitArgumentCount, argv);
+        quillbrook::installTranslations(QLocale::system());
+        const quillbrook::CommandLineRequest answer =
+            quillbrook::readCommandLine(argumentsOf(argc, argv), QDir::currentPath());
+        std::fputs(answer.standardOutput.toLocal8Bit().constData(), stdout);
+        std::fputs(answer.standardError.toLocal8Bit().constData(), stderr);
+        return *answer.exitStatus;
     }
     // Without a window no window system is reached, so no display is needed.
     if (request.convert) {
         int toolkitArgumentCount = 1;
         QCoreApplication application(toolkitArgumentCount, argv);
+        quillbrook::installTranslations(QLocale::system());
         return quillbrook::convertWithoutWindow(request);
     }
 
@@ -45,6 +54,7 @@ int main(int argc, char* argv[]) {
     int toolkitArgumentCount = 1;
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(toolkitArgumentCount, argv);
+    quillbrook::installTranslations(QLocale::system());
     QApplication::setOrganizationName(QStringLiteral("Brackwater"));
     QApplication::setApplicationName(QStringLiteral("Quillbrook"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLBROOK_VERSION));

@@ -33,15 +33,16 @@ function(quillbrook_add_test)
         TIMEOUT 600)
 endfunction()
 
-# quillbrook_add_x11_test(NAME name SOURCES ... [LIBRARIES ...])
+# quillbrook_add_x11_test(NAME name SOURCES ... [LIBRARIES ...] [ENVIRONMENT ...])
 # A test that drives the real window on a real X server: xvfb-run starts a
 # private Xvfb for it and the xcb platform is used. Screenshots the test takes
 # go to the folder in QUILLBROOK_ARTIFACTS (<build>/artifacts).
 function(quillbrook_add_x11_test)
-    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     quillbrook_test_executable(${ARG_NAME} "${ARG_SOURCES}" "${ARG_LIBRARIES}")
     add_test(NAME ${ARG_NAME}
         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${ARG_NAME}>)
     quillbrook_test_environment(${ARG_NAME} xcb environment)
-    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${environment};${ARG_ENVIRONMENT}"
+        TIMEOUT 600)
 endfunction()

@@ -20,6 +20,11 @@ packages=(
   dbus-bin dbus-daemon
   # the zip component's fuzz target (libFuzzer) and its coverage report
   clang libclang-rt-14-dev llvm
+  # the translations: Qt Linguist's tools and CMake functions, Qt's own texts,
+  # and the German and French locales the translation tests run under
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales
+  # the manual page's rendering and Debian's check of the package
+  man-db groff-base lintian
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -38,3 +43,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The locales of the translated languages, made once.
+for locale in de_DE.UTF-8 fr_FR.UTF-8; do
+  if ! locale -a | grep -qix "${locale/UTF-8/utf8}"; then
+    $sudo sed -i "s/^# *\(${locale} UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^${locale} UTF-8" /etc/locale.gen || echo "${locale} UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen
+  fi
+done

@@ -85,11 +85,11 @@
     </message>
     <message>
         <source>the converter server ended before it was ready: </source>
-        <translation>le serveur de conversion s&apos;est terminé avant d&apos;être prêt : </translation>
+        <translation>le serveur de conversion s&apos;est terminé avant d&apos;être prêt&#xa0;: </translation>
     </message>
     <message>
         <source>the converter server ended: </source>
-        <translation>le serveur de conversion s&apos;est terminé : </translation>
+        <translation>le serveur de conversion s&apos;est terminé&#xa0;: </translation>
     </message>
     <message>
         <source>the converter server was not ready within %1 seconds</source>
@@ -113,25 +113,25 @@
     </message>
     <message>
         <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
-        <translation>Vous avez sélectionné trop de fichiers à ajouter.<byte value="xd"/><byte value="xd"/>Essayez plutôt le bouton « Ajouter les MOBI d&apos;un dossier ».</translation>
+        <translation>Vous avez sélectionné trop de fichiers à ajouter.<byte value="xd"/><byte value="xd"/>Essayez plutôt le bouton «&#xa0;Ajouter les MOBI d&apos;un dossier&#xa0;».</translation>
     </message>
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
-        <translation>Saisissez l&apos;extension des fichiers à charger :<byte value="xd"/><byte value="xd"/>(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
+        <translation>Saisissez l&apos;extension des fichiers à charger&#xa0;:<byte value="xd"/><byte value="xd"/>(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
     </message>
     <message>
         <source>Please select folder:</source>
-        <translation>Veuillez choisir un dossier :</translation>
+        <translation>Veuillez choisir un dossier&#xa0;:</translation>
     </message>
     <message>
         <source>&quot;%1&quot; could not be added to the list completely:<byte value="xd"/>
 %2</source>
-        <translation>« %1 » n&apos;a pas pu être ajouté entièrement à la liste :<byte value="xd"/>
+        <translation>«&#xa0;%1&#xa0;» n&apos;a pas pu être ajouté entièrement à la liste&#xa0;:<byte value="xd"/>
 %2</translation>
     </message>
     <message>
         <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
-        <translation>Voulez-vous que ce logiciel ouvre le dossier où sont stockés ces fichiers d&apos;exemple (pour que vous puissiez les consulter avant de les utiliser) ?</translation>
+        <translation>Voulez-vous que ce logiciel ouvre le dossier où sont stockés ces fichiers d&apos;exemple (pour que vous puissiez les consulter avant de les utiliser)&#xa0;?</translation>
     </message>
     <message>
         <source>Corrupted data</source>
@@ -139,11 +139,11 @@
     </message>
     <message>
         <source>Corrupted data: a record ends in the middle of its content</source>
-        <translation>Données corrompues : un enregistrement se termine au milieu de son contenu</translation>
+        <translation>Données corrompues&#xa0;: un enregistrement se termine au milieu de son contenu</translation>
     </message>
     <message>
         <source>Corrupted data: it declares sizes too large to be read</source>
-        <translation>Données corrompues : elles déclarent des tailles trop grandes pour être lues</translation>
+        <translation>Données corrompues&#xa0;: elles déclarent des tailles trop grandes pour être lues</translation>
     </message>
     <message>
         <source>Unsupported document type</source>
@@ -159,11 +159,11 @@
     </message>
     <message>
         <source>The file cannot be read: </source>
-        <translation>Le fichier ne peut pas être lu : </translation>
+        <translation>Le fichier ne peut pas être lu&#xa0;: </translation>
     </message>
     <message>
         <source>These files were converted, but they look damaged, so their EPUB may be incomplete:</source>
-        <translation>Ces fichiers ont été convertis, mais ils semblent endommagés ; leur EPUB est peut-être incomplet :</translation>
+        <translation>Ces fichiers ont été convertis, mais ils semblent endommagés&#xa0;; leur EPUB est peut-être incomplet&#xa0;:</translation>
     </message>
     <message>
         <source>The file ends at least %1 bytes early</source>
@@ -171,7 +171,7 @@
     </message>
     <message>
         <source>Corrupted record table: </source>
-        <translation>Table des enregistrements corrompue : </translation>
+        <translation>Table des enregistrements corrompue&#xa0;: </translation>
     </message>
     <message>
         <source>record %1 lies past the end of the file</source>
@@ -191,7 +191,7 @@
     </message>
     <message>
         <source>Stop converting? The files being converted now are stopped, and the files not yet started are not converted.</source>
-        <translation>Arrêter la conversion ? Les fichiers en cours de conversion sont interrompus, et les fichiers pas encore commencés ne sont pas convertis.</translation>
+        <translation>Arrêter la conversion&#xa0;? Les fichiers en cours de conversion sont interrompus, et les fichiers pas encore commencés ne sont pas convertis.</translation>
     </message>
     <message>
         <source>No files added.</source>
@@ -199,7 +199,7 @@
     </message>
     <message>
         <source>The converter could not be prepared: </source>
-        <translation>Le convertisseur n&apos;a pas pu être préparé : </translation>
+        <translation>Le convertisseur n&apos;a pas pu être préparé&#xa0;: </translation>
     </message>
     <message>
         <source>No save option is selected. Please select where to save the results.</source>
@@ -215,7 +215,7 @@
     </message>
     <message>
         <source>Processing: </source>
-        <translation>Conversion en cours : </translation>
+        <translation>Conversion en cours&#xa0;: </translation>
     </message>
     <message numerus="yes">
         <source> (and %n more)</source>
@@ -254,7 +254,7 @@
     </message>
     <message>
         <source>the batch file could not be written: </source>
-        <translation>le fichier de commandes n&apos;a pas pu être écrit : </translation>
+        <translation>le fichier de commandes n&apos;a pas pu être écrit&#xa0;: </translation>
     </message>
     <message>
         <source>the converter could not be started.</source>
@@ -270,7 +270,7 @@
     </message>
     <message>
         <source>the folder &quot;%1&quot; could not be made (%2).</source>
-        <translation>le dossier « %1 » n&apos;a pas pu être créé (%2).</translation>
+        <translation>le dossier «&#xa0;%1&#xa0;» n&apos;a pas pu être créé (%2).</translation>
     </message>
     <message>
         <source>the book is locked with DRM (copy protection), which calibre does not remove</source>
@@ -322,15 +322,15 @@
     </message>
     <message>
         <source>These files were saved under another name, because an earlier file of this run has the same name:</source>
-        <translation>Ces fichiers ont été enregistrés sous un autre nom, car un fichier précédent de cette conversion porte le même nom :</translation>
+        <translation>Ces fichiers ont été enregistrés sous un autre nom, car un fichier précédent de cette conversion porte le même nom&#xa0;:</translation>
     </message>
     <message>
         <source>The converter&apos;s full messages about these files are in: </source>
-        <translation>Les messages complets du convertisseur sur ces fichiers se trouvent dans : </translation>
+        <translation>Les messages complets du convertisseur sur ces fichiers se trouvent dans&#xa0;: </translation>
     </message>
     <message>
         <source> Error: </source>
-        <translation> Erreur : </translation>
+        <translation> Erreur&#xa0;: </translation>
     </message>
     <message>
         <source>stopped by the user.</source>
@@ -351,8 +351,8 @@
     <message numerus="yes">
         <source>%1 of %n files were converted.</source>
         <translation>
-            <numerusform>Fichier converti : %1 sur %n.</numerusform>
-            <numerusform>Fichiers convertis : %1 sur %n.</numerusform>
+            <numerusform>Fichier converti&#xa0;: %1 sur %n.</numerusform>
+            <numerusform>Fichiers convertis&#xa0;: %1 sur %n.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -364,7 +364,7 @@
     </message>
     <message>
         <source>These files:</source>
-        <translation>Ces fichiers :</translation>
+        <translation>Ces fichiers&#xa0;:</translation>
     </message>
     <message>
         <source>the converter&apos;s result cannot be read</source>
@@ -404,7 +404,7 @@
     </message>
     <message>
         <source>The folder the EPUB files are saved in when &quot;Save results to this folder:&quot; is selected</source>
-        <translation>Le dossier où sont enregistrés les fichiers EPUB lorsque « Enregistrer dans ce dossier : » est choisi</translation>
+        <translation>Le dossier où sont enregistrés les fichiers EPUB lorsque «&#xa0;Enregistrer dans ce dossier&#xa0;:&#xa0;» est choisi</translation>
     </message>
     <message>
         <source>Choose output folder</source>
@@ -491,12 +491,12 @@ Options :
     <message>
         <source>quillbrook: %1 Try &apos;quillbrook --help&apos;.
 </source>
-        <translation>quillbrook : %1 Essayez « quillbrook --help ».
+        <translation>quillbrook&#xa0;: %1 Essayez «&#xa0;quillbrook --help&#xa0;».
 </translation>
     </message>
     <message>
         <source>--new-window opens a window; --convert has none.</source>
-        <translation>--new-window ouvre une fenêtre ; --convert n&apos;en a pas.</translation>
+        <translation>--new-window ouvre une fenêtre&#xa0;; --convert n&apos;en a pas.</translation>
     </message>
     <message>
         <source>--convert needs at least one file or folder.</source>
@@ -512,7 +512,7 @@ Options :
     </message>
     <message>
         <source>The output folder &quot;%1&quot; does not exist.</source>
-        <translation>Le dossier de sortie « %1 » n&apos;existe pas.</translation>
+        <translation>Le dossier de sortie «&#xa0;%1&#xa0;» n&apos;existe pas.</translation>
     </message>
     <message>
         <source>--%1 is used only with --convert.</source>
@@ -552,7 +552,7 @@ Options :
     </message>
     <message>
         <source>Save results to this folder:</source>
-        <translation>Enregistrer dans ce dossier :</translation>
+        <translation>Enregistrer dans ce dossier&#xa0;:</translation>
     </message>
     <message>
         <source>Keep sub-folders</source>
@@ -585,8 +585,8 @@ Options :
     <message numerus="yes">
         <source>%1: %2 of %n files converted</source>
         <translation>
-            <numerusform>%1 : fichier converti, %2 sur %n</numerusform>
-            <numerusform>%1 : fichiers convertis, %2 sur %n</numerusform>
+            <numerusform>%1&#xa0;: fichier converti, %2 sur %n</numerusform>
+            <numerusform>%1&#xa0;: fichiers convertis, %2 sur %n</numerusform>
         </translation>
     </message>
 </context>
