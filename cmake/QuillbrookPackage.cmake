@@ -16,8 +16,18 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The first Debian revision of the release: its changelog is changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quillbrook.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS calibre)
+# The zip component is a private library in the program folder, which the
+# program loads by its path, not one the dynamic linker finds: the package has
+# no use for the ldconfig calls CPack writes into postinst and postrm when a
+# shared library lies below /usr/lib. Naming the two scripts here stops CPack
+# from writing them; there are no such files, so the package has none.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_BINARY_DIR}/no-maintainer-scripts/postinst
+    ${CMAKE_BINARY_DIR}/no-maintainer-scripts/postrm)
 include(CPack)

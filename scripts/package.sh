@@ -13,8 +13,12 @@ if [ "${CI:-}" = true ]; then
 fi
 cmake --preset release "${werror[@]}"
 cmake --build --preset release
-package=$(cpack --config build/release/CPackConfig.cmake |
-  tee /dev/stderr | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
+# CPack's report is read for the package's name and then shown on standard
+# error through the descriptor the script was given: reopening /dev/stderr
+# (as tee would) truncates a log file that the output is sent to.
+report=$(cpack --config build/release/CPackConfig.cmake)
+printf '%s\n' "$report" >&2
+package=$(printf '%s\n' "$report" | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
 if [ -z "$package" ] || [ ! -f "$package" ]; then
   echo "package.sh: CPack named no package it made" >&2
   exit 1

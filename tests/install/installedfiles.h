@@ -39,15 +39,26 @@ inline QString iconPath(const QString& prefix, const QString& size) {
            (size == "scalable" ? ".svg" : ".png");
 }
 
+// The installed manual page, compressed as Debian wants it.
+inline QString manualPagePath(const QString& prefix) {
+    return prefix + "/share/man/man1/quillbrook.1.gz";
+}
+
 // Where the installed layout under the prefix falls short, one line a fault:
 // a file that is missing, a program that cannot be run, a bin/quillbrook that
 // is no relative link to the program, samples other than the build's.
 inline QStringList layoutFaults(const QString& prefix) {
     QStringList faults;
     const QString programFolder = prefix + "/lib/quillbrook";
-    QStringList expected{programFolder + "/libvbuzip10.so", programFolder + "/x/o.cjs",
-                         programFolder + "/HAND-M.CUR",     programFolder + "/drag.ico",
-                         desktopEntryPath(prefix),          metainfoPath(prefix)};
+    QStringList expected{programFolder + "/libvbuzip10.so",
+                         programFolder + "/x/o.cjs",
+                         programFolder + "/HAND-M.CUR",
+                         programFolder + "/drag.ico",
+                         desktopEntryPath(prefix),
+                         metainfoPath(prefix),
+                         manualPagePath(prefix),
+                         prefix + "/share/doc/quillbrook/copyright",
+                         prefix + "/share/doc/quillbrook/changelog.Debian.gz"};
     for (const char* size : {"scalable", "48x48", "128x128", "256x256"})
         expected << iconPath(prefix, size);
     for (const QString& path : expected)

@@ -11,7 +11,7 @@ namespace {
 QString builtPackage() {
     const QDir folder(qEnvironmentVariable("QUILLBROOK_PACKAGE_DIR"));
     const QStringList packages = folder.entryList(
-        {"quillbrook_" + test::programVersion() + "_*.deb"}, QDir::Files, QDir::Time);
+        {"quillbrook_" + test::programVersion() + "-*_*.deb"}, QDir::Files, QDir::Time);
     return packages.isEmpty() ? QString() : folder.filePath(packages.constFirst());
 }
 
@@ -30,6 +30,7 @@ private slots:
     void initTestCase();
     void unpacksToTheInstalledLayoutUnderUsr();
     void dependsOnItsLibrariesAndCalibre();
+    void lintianFindsNothingToWarnAbout();
 
 private:
     QString package_;
@@ -57,7 +58,7 @@ void DebianPackageTest::unpacksToTheInstalledLayoutUnderUsr() {
 
 void DebianPackageTest::dependsOnItsLibrariesAndCalibre() {
     QCOMPARE(controlField(package_, "Package"), "quillbrook");
-    QCOMPARE(controlField(package_, "Version"), test::programVersion());
+    QCOMPARE(controlField(package_, "Version"), test::programVersion() + "-1");
     QVERIFY(QFileInfo(package_).fileName().endsWith("_" + controlField(package_, "Architecture") +
                                                     ".deb"));
     const QStringList depends = controlField(package_, "Depends").split(", ");
@@ -69,6 +70,17 @@ void DebianPackageTest::dependsOnItsLibrariesAndCalibre() {
     for (const char* name : {"calibre", "libqt6widgets6", "libqt6gui6", "libqt6core6", "libzip4",
                              "libc6", "libstdc++6"})
         QVERIFY2(dependsOn(name), qPrintable(depends.join(", ")));
+}
+
+// Debian's own check of the package: no error, no warning.
+void DebianPackageTest::lintianFindsNothingToWarnAbout() {
+    const test::Finished lintian = test::runToEnd("lintian", {package_});
+    QStringList complaints;
+    for (const QString& line : lintian.output.split('\n'))
+        if (line.startsWith("E: ") || line.startsWith("W: "))
+            complaints.append(line);
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join('\n')));
+    QVERIFY2(lintian.exitStatus == 0, qPrintable(lintian.output + lintian.error));
 }
 
 QTEST_MAIN(DebianPackageTest)

@@ -74,6 +74,7 @@ private slots:
     void theIconsAreThePictureTheWindowShows_data();
     void theIconsAreThePictureTheWindowShows();
     void theLinkedProgramAnswersFromAnotherFolder();
+    void theManualPageRenders();
 };
 
 void InstalledFilesTest::theLayoutIsComplete() {
@@ -152,6 +153,24 @@ void InstalledFilesTest::theLinkedProgramAnswersFromAnotherFolder() {
     QCOMPARE(run.error, QString());
     QCOMPARE(run.exitStatus, 0);
     QCOMPARE(run.output, "Quillbrook " + test::programVersion() + "\n");
+}
+
+// man renders the installed page without a warning, with the window, every
+// option, the exit statuses, the settings keys and the files it names.
+void InstalledFilesTest::theManualPageRenders() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MANWIDTH", "80");
+    const test::Finished page =
+        test::runToEnd("man", {"--warnings", "-E", "UTF-8", "-l", manualPagePath(installPrefix())},
+                       {}, environment);
+    QCOMPARE(page.error, QString());
+    QCOMPARE(page.exitStatus, 0);
+    for (const char* text :
+         {"QUILLBROOK(1)", "The window", "--new-window", "--convert", "--output",
+          "--keep-subfolders", "--skip-converted", "--jobs", "--extension", "--help", "--version",
+          "EXIT STATUS", "SimultaneousConversions", "StalledConverterMinutes", "WarmConverter",
+          "KeepSubfolders", "~/.config/Brackwater/Quillbrook.conf", "quillbrook/logs/", "EXAMPLES"})
+        QVERIFY2(page.output.contains(QLatin1String(text)), text);
 }
 
 QTEST_MAIN(InstalledFilesTest)
