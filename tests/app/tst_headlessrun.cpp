@@ -20,6 +20,13 @@ using namespace quillbrook;
 
 namespace {
 
+// The final message of a run that converted every book it took, as the
+// program prints it: its English translation gives one file the singular.
+QString printedDoneAllConverted(int taken) {
+    return taken == 1 ? QStringLiteral("Done.\n1 of 1 file was converted.\n")
+                      : displayedText(test::doneAllConverted(taken)) + '\n';
+}
+
 // What the program did when started with some arguments.
 struct ProgramEnd {
     int exitStatus = -1;
@@ -299,9 +306,8 @@ void HeadlessRunTest::endsWithItsExitStatus() {
     if (exitStatus == 2)
         QCOMPARE(end.output, QString());
     else if (exitStatus == 0)
-        QCOMPARE(end.output, epubs.isEmpty()
-                                 ? QStringLiteral("No files added.\n")
-                                 : displayedText(test::doneAllConverted(int(epubs.size()))) + '\n');
+        QCOMPARE(end.output, epubs.isEmpty() ? QStringLiteral("No files added.\n")
+                                             : printedDoneAllConverted(int(epubs.size())));
     for (const QString& epub : epubs)
         QVERIFY2(QFile::exists(fx_->files() + '/' + epub), qPrintable(epub));
     QCOMPARE(storedSettings(), settingsBefore);
