@@ -160,9 +160,9 @@ void InstalledFilesTest::theLinkedProgramAnswersFromAnotherFolder() {
 void InstalledFilesTest::theManualPageRenders() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("MANWIDTH", "80");
-    const test::Finished page =
-        test::runToEnd("man", {"--warnings", "-E", "UTF-8", "-l", manualPagePath(installPrefix())},
-                       {}, environment);
+    const test::Finished page = test::runToEnd(
+        "man", {"--warnings", "-E", "UTF-8", "-l", test::manualPagePath(installPrefix())}, {},
+        environment);
     QCOMPARE(page.error, QString());
     QCOMPARE(page.exitStatus, 0);
     for (const char* text :
