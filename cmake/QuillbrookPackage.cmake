@@ -22,6 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quillbrook.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS calibre)
+# Qt's own translations give the dialogs' buttons the desktop's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 # The zip component is a private library in the program folder, which the
 # program loads by its path, not one the dynamic linker finds: the package has
 # no use for the ldconfig calls CPack writes into postinst and postrm when a

@@ -452,19 +452,19 @@ Options:
   -v, --version       Show the version and exit.
   --                  Take every argument after it as a file or folder.
 </source>
-        <translation>Usage : quillbrook [--new-window] [FICHIER|DOSSIER]...
+        <translation>Usage&#xa0;: quillbrook [--new-window] [FICHIER|DOSSIER]...
          quillbrook --convert [--output DOSSIER] [--keep-subfolders] [--skip-converted]
                     [--jobs N] [--extension EXT] FICHIER|DOSSIER...
 Convertit des livres numériques MOBI en EPUB avec calibre, plusieurs à la fois.
 
 Ouvre la fenêtre et ajoute à sa liste les fichiers et dossiers donnés, comme
 s&apos;ils y étaient déposés. Un dossier ajoute chaque fichier de son arborescence
-qui porte l&apos;une des extensions saisies en dernier pour « Ajouter les MOBI d&apos;un
-dossier » (au départ mobi).
+qui porte l&apos;une des extensions saisies en dernier pour «&#xa0;Ajouter les MOBI d&apos;un
+dossier&#xa0;» (au départ mobi).
 Si le programme tourne déjà pour cet utilisateur sur cet écran, les fichiers et
 dossiers vont à cette fenêtre, qui passe au premier plan.
 
-Avec --convert, il n&apos;y a pas de fenêtre et aucun écran n&apos;est nécessaire : les
+Avec --convert, il n&apos;y a pas de fenêtre et aucun écran n&apos;est nécessaire&#xa0;: les
 fichiers donnés, et les fichiers de l&apos;arborescence de chaque dossier qui portent
 l&apos;une des extensions EXT, sont convertis aussitôt. Une ligne par livre va sur la
 sortie d&apos;erreur à la fin de sa conversion, et le message final sur la sortie
@@ -472,7 +472,7 @@ standard. Le code de sortie vaut 0 si chaque livre a été converti ou ignoré, 
 si l&apos;un a échoué, 2 pour une erreur dans les options, et 128 plus le numéro du
 signal si un signal a arrêté la conversion.
 
-Options :
+Options&#xa0;:
   --new-window        Ouvrir une fenêtre à part même si le programme tourne déjà.
   --convert           Convertir sans fenêtre.
   --output DOSSIER    Enregistrer les fichiers EPUB dans DOSSIER (qui doit
@@ -481,7 +481,7 @@ Options :
                       dossier donné.
   --skip-converted    Ignorer un livre dont l&apos;EPUB est plus récent que le livre.
   --jobs N            Faire tourner N convertisseurs à la fois (1 à 16).
-  --extension EXT     Prendre dans les dossiers les fichiers d&apos;extension EXT (mobi) ;
+  --extension EXT     Prendre dans les dossiers les fichiers d&apos;extension EXT (mobi)&#xa0;;
                       plusieurs sont séparées par des virgules, comme mobi,azw3.
   -h, --help          Afficher cette aide et quitter.
   -v, --version       Afficher la version et quitter.

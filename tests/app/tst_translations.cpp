@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -50,6 +51,8 @@ private slots:
     void captionsAreInTheDesktopLanguage_data();
     void captionsAreInTheDesktopLanguage();
     void stopQuestionAndFinalMessageAreInTheDesktopLanguage();
+    void theProgramWithoutAWindowAnswersInTheDesktopLanguage_data();
+    void theProgramWithoutAWindowAnswersInTheDesktopLanguage();
 
 private:
     // The German or the French text, as the desktop's language asks.
@@ -186,6 +189,45 @@ void TranslationsTest::stopQuestionAndFinalMessageAreInTheDesktopLanguage() {
     QTRY_COMPARE(form.PushButton2->text(),
                  inDesktopLanguage(QStringLiteral("Konvertieren starten"),
                                    QStringLiteral("Lancer la conversion")));
+}
+
+void TranslationsTest::theProgramWithoutAWindowAnswersInTheDesktopLanguage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<QString>("german");
+    QTest::addColumn<QString>("french");
+    QTest::newRow("a mistake in the options")
+        << QStringList{"--convert"} << 2
+        << "quillbrook: --convert braucht mindestens eine Datei oder einen Ordner. Siehe "
+           "'quillbrook --help'.\n"
+        << "quillbrook\u00a0: --convert demande au moins un fichier ou un dossier. Essayez "
+           "\u00ab\u00a0quillbrook --help\u00a0\u00bb.\n";
+    QTest::newRow("a run with nothing to convert")
+        << QStringList{"--convert", "/no/such/book.mobi"} << 0 << "Keine Dateien hinzugefügt.\n"
+        << "Aucun fichier ajouté.\n";
+    QTest::newRow("help") << QStringList{"--help"} << 0
+                          << "Aufruf: quillbrook [--new-window] [DATEI|ORDNER]...\n"
+                          << "Usage\u00a0: quillbrook [--new-window] [FICHIER|DOSSIER]...\n";
+}
+
+// The real program, started with the test's environment and no display:
+// what it prints on either stream begins in the desktop's language.
+void TranslationsTest::theProgramWithoutAWindowAnswersInTheDesktopLanguage() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitStatus);
+    QFETCH(QString, german);
+    QFETCH(QString, french);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start(test::builtProgramFolder() + QStringLiteral("/quillbrook"), arguments);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), exitStatus);
+    const QString printed =
+        QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+    QVERIFY2(printed.startsWith(inDesktopLanguage(german, french)), qPrintable(printed));
 }
 
 QTEST_MAIN(TranslationsTest)
