@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
-        <translation>Sie haben zu viele Dateien zum Hinzufügen gewählt.<byte value="xd"/><byte value="xd"/>Bitte fügen Sie sie über die Schaltfläche „Ordner mit MOBI-Dateien hinzufügen“ hinzu.</translation>
+        <translation>Sie haben zu viele Dateien zum Hinzufügen gewählt.<byte value="xd"/><byte value="xd"/>Bitte fügen Sie sie über die Schaltfläche „MOBI-Ordner hinzufügen“ hinzu.</translation>
     </message>
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
@@ -459,8 +459,8 @@ Konvertiert MOBI-E-Books mit calibre in EPUB, viele auf einmal.
 
 Öffnet das Fenster und fügt die angegebenen Dateien und Ordner seiner Liste
 hinzu, wie wenn man sie auf die Liste zieht. Ein Ordner fügt jede Datei seines
-Baums hinzu, die eine der Endungen hat, die zuletzt für „Ordner mit
-MOBI-Dateien hinzufügen“ eingegeben wurden (anfangs mobi).
+Baums hinzu, die eine der Endungen hat, die zuletzt für „MOBI-Ordner
+hinzufügen“ eingegeben wurden (anfangs mobi).
 Läuft das Programm für diesen Benutzer auf diesem Bildschirm schon, gehen die
 Dateien und Ordner stattdessen an jenes Fenster, das nach vorn kommt.
 
@@ -528,7 +528,7 @@ Optionen:
     </message>
     <message>
         <source>Add All MOBI File(s) In Folder</source>
-        <translation>Ordner mit MOBI-Dateien hinzufügen</translation>
+        <translation>MOBI-Ordner hinzufügen</translation>
     </message>
     <message>
         <source>Start Converting</source>

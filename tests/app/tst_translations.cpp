@@ -79,7 +79,7 @@ void TranslationsTest::captionsAreInTheDesktopLanguage_data() {
                                << "MOBI-Datei(en) hinzufügen"
                                << "Ajouter des fichiers MOBI";
     QTest::newRow("add folder") << "PushButton4"
-                                << "Ordner mit MOBI-Dateien hinzufügen"
+                                << "MOBI-Ordner hinzufügen"
                                 << "Ajouter les MOBI d'un dossier";
     QTest::newRow("start") << "PushButton2"
                            << "Konvertieren starten"
@@ -124,6 +124,12 @@ void TranslationsTest::captionsAreInTheDesktopLanguage() {
     else if (const auto* frame = qobject_cast<const QGroupBox*>(widget))
         caption = frame->title();
     QCOMPARE(caption, inDesktopLanguage(german, french));
+    // A longer caption than the English one still fits its control.
+    if (!qobject_cast<const QGroupBox*>(widget))
+        QVERIFY2(
+            widget->sizeHint().width() <= widget->width(),
+            qPrintable(
+                QStringLiteral("%1 > %2").arg(widget->sizeHint().width()).arg(widget->width())));
     QCOMPARE(
         form.ListView1->headerItem()->text(0),
         inDesktopLanguage(QStringLiteral("MOBI-Datei(en)"), QStringLiteral("Fichier(s) MOBI")));
@@ -149,6 +155,7 @@ void TranslationsTest::stopQuestionAndFinalMessageAreInTheDesktopLanguage() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     inputlist::append(*form.ListView1, book);
     form.Option2->click();
+    test::saveScreenshot(QStringLiteral("window-") + QLocale::system().name());
     form.PushButton2->click();
     const QString stopCaption = inDesktopLanguage(QStringLiteral("Konvertieren beenden"),
                                                   QStringLiteral("Arrêter la conversion"));
