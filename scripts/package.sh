@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the release and makes the Debian package quillbrook_<version>_<arch>.deb
+# Builds the release and makes the Debian package quillbrook_<version>-1_<arch>.deb
 # in build/release/package/. The package's path is the last line printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
