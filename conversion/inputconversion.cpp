@@ -54,8 +54,10 @@ QString reasonFromEnding(bool endedBySignal, int exitStatus) {
 
 // The book goes on through the per-book launcher; the reason goes to the error stream.
 void reportFallBack(const QString& input, const QString& reason) {
-    qWarning("Quillbrook: %s goes through the per-book launcher: %s", qUtf8Printable(input),
-             qUtf8Printable(reason));
+    qWarning("%s", qUtf8Printable(
+                       QCoreApplication::translate(
+                           "Quillbrook", "Quillbrook: %1 goes through the per-book launcher: %2")
+                           .arg(input, reason)));
 }
 
 } // namespace

@@ -26,9 +26,12 @@ constexpr std::chrono::seconds serverReadyLimit{20};
 
 // The run goes on through the per-book launcher; the reason goes to the error stream.
 void reportWarmConverterGone(const QString& reason) {
-    qWarning("Quillbrook: the books of this run that have not started go through the per-book "
-             "launcher, not the warm converter: %s",
-             qUtf8Printable(reason));
+    qWarning("%s", qUtf8Printable(
+                       QCoreApplication::translate(
+                           "Quillbrook",
+                           "Quillbrook: the books of this run that have not started go through the "
+                           "per-book launcher, not the warm converter: %1")
+                           .arg(reason)));
 }
 
 QByteArray readConverterResource() {

@@ -42,10 +42,10 @@ ServerCommand serverCommand(const QString& serverScript) {
                 QCoreApplication::translate("Quillbrook", "calibre's ebook-convert was not found")};
     QFile script(ebookConvert);
     if (!script.open(QIODevice::ReadOnly))
-        return {
-            {},
-            {},
-            QStringLiteral("%1 could not be read (%2)").arg(ebookConvert, script.errorString())};
+        return {{},
+                {},
+                QCoreApplication::translate("Quillbrook", "%1 could not be read (%2)")
+                    .arg(ebookConvert, script.errorString())};
     const QByteArray firstLine = script.readLine(firstLineLimit).trimmed();
     const QString interpreterLine = QFile::decodeName(firstLine.mid(2).trimmed());
     const qsizetype space = interpreterLine.indexOf(QRegularExpression(QStringLiteral("\\s")));
@@ -55,7 +55,10 @@ ServerCommand serverCommand(const QString& serverScript) {
     const bool python = namesPython(interpreterName) ||
                         (interpreterName == QLatin1String("env") && namesPython(argument));
     if (!firstLine.startsWith("#!") || !python)
-        return {{}, {}, QStringLiteral("%1 is not calibre's Python script").arg(ebookConvert)};
+        return {{},
+                {},
+                QCoreApplication::translate("Quillbrook", "%1 is not calibre's Python script")
+                    .arg(ebookConvert)};
     QStringList arguments;
     if (!argument.isEmpty())
         arguments << argument;

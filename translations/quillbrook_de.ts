@@ -589,5 +589,21 @@ Optionen:
             <numerusform>%1: %2 von %n Dateien konvertiert</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 could not be read (%2)</source>
+        <translation>%1 konnte nicht gelesen werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not calibre&apos;s Python script</source>
+        <translation>%1 ist nicht das Python-Skript von calibre</translation>
+    </message>
+    <message>
+        <source>Quillbrook: %1 goes through the per-book launcher: %2</source>
+        <translation>Quillbrook: %1 geht über den Einzelbuch-Starter: %2</translation>
+    </message>
+    <message>
+        <source>Quillbrook: the books of this run that have not started go through the per-book launcher, not the warm converter: %1</source>
+        <translation>Quillbrook: Die noch nicht begonnenen Bücher dieses Durchlaufs gehen über den Einzelbuch-Starter, nicht über den vorgeladenen Konverter: %1</translation>
+    </message>
 </context>
 </TS>

@@ -589,5 +589,21 @@ Options&#xa0;:
             <numerusform>%1&#xa0;: fichiers convertis, %2 sur %n</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 could not be read (%2)</source>
+        <translation>%1 n&apos;a pas pu être lu (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not calibre&apos;s Python script</source>
+        <translation>%1 n&apos;est pas le script Python de calibre</translation>
+    </message>
+    <message>
+        <source>Quillbrook: %1 goes through the per-book launcher: %2</source>
+        <translation>Quillbrook&#xa0;: %1 passe par le lanceur livre par livre&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Quillbrook: the books of this run that have not started go through the per-book launcher, not the warm converter: %1</source>
+        <translation>Quillbrook&#xa0;: les livres de cette conversion pas encore commencés passent par le lanceur livre par livre, et non par le convertisseur préchargé&#xa0;: %1</translation>
+    </message>
 </context>
 </TS>
