@@ -1,12 +1,14 @@
 #include "mobicheck.h"
 
 #include "recordtable.h"
+#include "regularfile.h"
 
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <mobi.h>
+#include <unistd.h>
 
 namespace quillbrook {
 
@@ -65,7 +67,10 @@ std::optional<QString> libmobiDamage(std::FILE* file) {
 } // namespace
 
 std::optional<QString> damageOf(const QString& mobiPath) {
-    const BookFile file(std::fopen(QFile::encodeName(mobiPath).constData(), "rbe"), &std::fclose);
+    const int descriptor = openRegularFile(mobiPath);
+    const BookFile file(descriptor < 0 ? nullptr : fdopen(descriptor, "rb"), &std::fclose);
+    if (descriptor >= 0 && !file)
+        close(descriptor);
     if (!file)
         return QStringLiteral("The file cannot be read: ") + qt_error_string(errno);
     if (auto tableDamage = recordTableDamage(file.get()))
