@@ -1,5 +1,7 @@
 #include "servedconversion.h"
 
+#include "subreaper.h"
+
 namespace quillbrook {
 
 ServedConversion::ServedConversion(ConverterServer& server, const ServedBook& book, QObject* parent)
@@ -8,6 +10,10 @@ ServedConversion::ServedConversion(ConverterServer& server, const ServedBook& bo
     connect(&server, &ConverterServer::notStarted, this, [this](qint64 id, const QString& reason) {
         if (id == book_.id)
             loseBook(QStringLiteral("the converter server could not start it (%1)").arg(reason));
+    });
+    connect(&server, &ConverterServer::started, this, [this](qint64 id, qint64 pid) {
+        if (id == book_.id)
+            pid_ = pid;
     });
     connect(&server, &ConverterServer::serverLost, this,
             [this](const QString& reason) { loseBook(reason); });
@@ -30,6 +36,7 @@ void ServedConversion::endTree() {
     if (running_ && server_)
         server_->endBook(book_.id);
     running_ = false;
+    endStrays();
 }
 
 void ServedConversion::childEnded(qint64 id, bool exitedBySignal, int status) {
@@ -38,6 +45,7 @@ void ServedConversion::childEnded(qint64 id, bool exitedBySignal, int status) {
     running_ = false;
     endedBySignal_ = exitedBySignal;
     exitStatus_ = status;
+    endStrays();
     emit ended();
 }
 
