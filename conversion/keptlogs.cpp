@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "privatefolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -61,6 +62,15 @@ bool copyInto(QFile& source, QFile& target) {
     return target.flush();
 }
 
+// A link there could lead the logs anywhere, and a folder of another user's
+// would show them to that user.
+QString refusedFolderLine(const QString& folder) {
+    return QCoreApplication::translate("KeptLogs",
+                                       "The converter's messages were not kept: %1 is a link or "
+                                       "not a folder of the user's own.")
+        .arg(folder);
+}
+
 } // namespace
 
 QString keptLogsFolder() {
@@ -97,9 +107,13 @@ bool KeptLogs::makeFolder() {
         return false;
     unavailable_ = true;
     try {
-        QDir().mkpath(FolderOf(parentFolder_));
-        if (!MakeOwnPrivateFolder(parentFolder_, S_IWGRP | S_IWOTH, QStringLiteral("KeptLogs")))
-            return false;
+        const QString programFolder = FolderOf(parentFolder_);
+        QDir().mkpath(FolderOf(programFolder));
+        for (const QString& folder : {programFolder, parentFolder_})
+            if (!MakeOwnPrivateFolder(folder, S_IWGRP | S_IWOTH, QStringLiteral("KeptLogs"))) {
+                refusal_ = refusedFolderLine(folder);
+                return false;
+            }
     } catch (const Failure&) {
         return false;
     }

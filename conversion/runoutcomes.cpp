@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "mobicheck.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace quillbrook {
@@ -25,6 +26,18 @@ const QString renamedHeading =
 
 const QString keptLogsLine =
     QStringLiteral("The converter's full messages about these files are in: ");
+
+// English has a singular of its own; a translation gives each count its form.
+QString skippedLine(int skipped) {
+    return skipped == 1
+               ? QCoreApplication::translate(
+                     "RunOutcomes", "%n file was skipped, because its EPUB is newer than the book.",
+                     nullptr, skipped)
+               : QCoreApplication::translate(
+                     "RunOutcomes",
+                     "%n files were skipped, because their EPUB is newer than the book.", nullptr,
+                     skipped);
+}
 
 } // namespace
 
@@ -55,6 +68,10 @@ int convertedCount(const std::vector<InputOutcome>& outcomes) {
                              [](const InputOutcome& outcome) { return outcome.converted; }));
 }
 
+QString withClosingNote(const QString& message, const QString& note) {
+    return note.isEmpty() ? message : message + lineBreak + lineBreak + note;
+}
+
 QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& keptLogsFolder) {
     QString failures;
     QString renamed;
@@ -79,10 +96,7 @@ QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& k
                           .arg(convertedCount(outcomes))
                           .arg(outcomes.size());
     if (skipped > 0)
-        message +=
-            lineBreak +
-            QStringLiteral("%1 files were skipped, because their EPUB is newer than the book.")
-                .arg(skipped);
+        message += lineBreak + skippedLine(int(skipped));
     if (!failures.isEmpty()) {
         message += lineBreak + lineBreak + QStringLiteral("These files:") + lineBreak + failures +
                    lineBreak + lineBreak + closingSentence();

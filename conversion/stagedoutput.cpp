@@ -68,7 +68,7 @@ public:
             unlinkat(folder(), name_.constData(), 0);
     }
 
-    void run() {
+    void run(const QString& book) {
         const Descriptor result(
             open(QFile::encodeName(staged_.path_).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!result.isOpen())
@@ -76,6 +76,8 @@ public:
         makeHiddenFile();
         const Descriptor& placed = fill(result);
         ours_ = identityOfOpen(placed.get());
+        if (!narrowAccess(placed.get(), book))
+            throw cannotSave(errno);
         if (fsync(placed.get()) != 0)
             throw cannotSave(errno);
         if (!ours_ || identityOfNameAt(folder(), name_) != ours_)
@@ -97,6 +99,25 @@ private:
     Failure cannotSave(int errnoValue) const {
         return fileFailure(
             errnoValue, QStringLiteral("the result could not be saved as %1").arg(staged_.output_));
+    }
+
+    // The EPUB tells what the book tells: group and others get no right to
+    // it that they lack to the book (a link to a private book makes a private
+    // EPUB), nor one they lacked to the EPUB it replaces.
+    bool narrowAccess(int placed, const QString& book) const {
+        struct stat status {};
+        if (fstat(placed, &status) != 0)
+            return false;
+        mode_t others = status.st_mode & (S_IRWXG | S_IRWXO);
+        struct stat bookStatus {};
+        others &=
+            stat(QFile::encodeName(book).constData(), &bookStatus) == 0 ? bookStatus.st_mode : 0;
+        struct stat replaced {};
+        if (fstatat(folder(), staged_.outputName_.constData(), &replaced, AT_SYMLINK_NOFOLLOW) ==
+                0 &&
+            S_ISREG(replaced.st_mode))
+            others &= replaced.st_mode;
+        return fchmod(placed, (status.st_mode & S_IRWXU) | others) == 0;
     }
 
     // O_EXCL and O_NOFOLLOW: the name is new, so it is no one else's file and no link.
@@ -162,8 +183,8 @@ bool StagedOutput::written() const {
            S_ISREG(status.st_mode);
 }
 
-void StagedOutput::moveOverOutput() {
-    Placing(*this).run();
+void StagedOutput::moveOverOutput(const QString& book) {
+    Placing(*this).run(book);
 }
 
 void StagedOutput::discard() {
