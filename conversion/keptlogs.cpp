@@ -107,13 +107,17 @@ bool KeptLogs::makeFolder() {
         return false;
     unavailable_ = true;
     try {
-        const QString programFolder = FolderOf(parentFolder_);
-        QDir().mkpath(FolderOf(programFolder));
-        for (const QString& folder : {programFolder, parentFolder_})
-            if (!MakeOwnPrivateFolder(folder, S_IWGRP | S_IWOTH, QStringLiteral("KeptLogs"))) {
-                refusal_ = refusedFolderLine(folder);
-                return false;
-            }
+        QDir().mkpath(FolderOf(parentFolder_));
+        const QString above = FolderOf(parentFolder_).chopped(1);
+        struct stat status {};
+        if (lstat(QFile::encodeName(above).constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            refusal_ = refusedFolderLine(above);
+            return false;
+        }
+        if (!MakeOwnPrivateFolder(parentFolder_, S_IWGRP | S_IWOTH, QStringLiteral("KeptLogs"))) {
+            refusal_ = refusedFolderLine(parentFolder_);
+            return false;
+        }
     } catch (const Failure&) {
         return false;
     }

@@ -230,7 +230,7 @@ void ConversionEngineTest::silentConverterIsEndedAfterTheLimit() {
     QCOMPARE(
         fx_->dialogs().messages(),
         QStringList{doneWithFailureEntries(
-            {silent + QStringLiteral(" Error: the converter wrote nothing for 0.05 minutes and was "
+            {silent + QStringLiteral(" Error: the converter wrote nothing for 0.1 minutes and was "
                                      "stopped.")},
             1, fx_->keptLogs())});
     // What a hung converter wrote before it fell silent is kept.
