@@ -107,7 +107,9 @@ void removeIfLeftOver(int temporary, const QByteArray& name) {
     const Descriptor run(
         openat(temporary, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (!run.isOpen() || fstat(run.get(), &status) != 0 || status.st_uid != geteuid())
+    struct stat temporaryStatus {};
+    if (!run.isOpen() || fstat(run.get(), &status) != 0 || status.st_uid != geteuid() ||
+        fstat(temporary, &temporaryStatus) != 0 || status.st_dev != temporaryStatus.st_dev)
         return;
     const Descriptor lock = openLock(run.get());
     if (!lock.isOpen() || flock(lock.get(), LOCK_EX | LOCK_NB) != 0)

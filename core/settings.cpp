@@ -41,8 +41,8 @@ void sayDefaultsAreUsed(const QString& file, const QString& why) {
 // QSettings opens the file by its path and reads it to the end, so anything
 // but a regular file (a FIFO, a device) would hold the program there for
 // good; it is looked at first. The file lies in the user's own folder, which
-// no one else can change between the look and the read. The store's lock
-// file beside it is only made new by QSettings, never read.
+// no one else can change between the look and the read; so does the lock
+// file QSettings reads while it writes, which only the user could replace.
 bool storeIsUsable() {
     const QString file = storeFile();
     struct stat status {};
