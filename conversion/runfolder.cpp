@@ -3,10 +3,10 @@
 #include "failure.h"
 #include "fileidentity.h"
 #include "paths.h"
+#include "randomname.h"
 #include "temporaryfolder.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -124,11 +124,7 @@ void removeLeftOverRunFolders(int temporary) {
 }
 
 QByteArray newRunFolderName() {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = runFolderPrefix;
-    for (qsizetype i = 0; i < randomPartLength; ++i)
-        name += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
-    return name;
+    return withRandomLetters(runFolderPrefix + QByteArray(randomPartLength, 'X'));
 }
 
 Failure cannotMake(const QString& temporary, int error) {

@@ -3,9 +3,9 @@
 #include "failure.h"
 #include "fileidentity.h"
 #include "paths.h"
+#include "randomname.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -30,11 +30,7 @@ Failure replacedFailure(const QString& what) {
 }
 
 QByteArray hiddenName() {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = QByteArrayLiteral(".quillbrook-XXXXXX.epub");
-    for (qsizetype i = 12; i < 18; ++i)
-        name[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return name;
+    return withRandomLetters(QByteArrayLiteral(".quillbrook-XXXXXX.epub"));
 }
 
 bool copyBytes(int from, int to) {
