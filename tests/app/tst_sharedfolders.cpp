@@ -17,19 +17,20 @@ using namespace quillbrook;
 namespace {
 
 // A stand-in for calibre's ebook-convert. The first line of a book says what
-// it does: "convert" copies the book to the output, "fail" fails, "escape"
+// it does: "convert" writes the book's bytes into a new output file (made
+// with the user's umask, as calibre makes it), "fail" fails, "escape"
 // leaves a process behind in a session of its own (its id goes to the file
 // QB_ESCAPED names) and converts, "talk" writes a log line twice a second
 // for ever, "grow N" holds N MB of memory for ever.
 const char fakeCalibre[] = R"(#!/bin/sh
 mode=$(head -n 1 -- "$1")
 case $mode in
-convert) cp -T -- "$1" "$2" ;;
+convert) cat -- "$1" > "$2" ;;
 fail) echo "Error: the book is broken" >&2; exit 1 ;;
 escape)
     setsid sh -c 'echo $$ > "$0"; exec sleep 1000' "$QB_ESCAPED" </dev/null >/dev/null 2>&1 &
     while [ ! -s "$QB_ESCAPED" ]; do sleep 0.05; done
-    cp -T -- "$1" "$2" ;;
+    cat -- "$1" > "$2" ;;
 talk) while :; do echo "working"; sleep 0.5; done ;;
 "grow "*) exec /usr/bin/python3 -c 'import sys, time
 held = b"x" * (int(sys.argv[1]) << 20)
