@@ -71,6 +71,8 @@ std::optional<QString> damageOf(const QString& mobiPath) {
     const BookFile file(descriptor < 0 ? nullptr : fdopen(descriptor, "rb"), &std::fclose);
     if (descriptor >= 0 && !file)
         close(descriptor);
+    if (!file && errno == EINVAL)
+        return QStringLiteral("The file is not a regular file");
     if (!file)
         return QStringLiteral("The file cannot be read: ") + qt_error_string(errno);
     if (auto tableDamage = recordTableDamage(file.get()))
