@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -127,6 +129,7 @@ private slots:
     void leftOverRunFolderGoesWithoutFollowingLinks();
     void epubIsReadableByNoMoreThanItsBook_data();
     void epubIsReadableByNoMoreThanItsBook();
+    void signalEndsTheProgramHeldUpBeforeItsEventLoop();
     void settingsAreReadOnlyFromARegularFile_data();
     void settingsAreReadOnlyFromARegularFile();
     void unreadableSettingsLeaveTheDefaults();
@@ -317,6 +320,37 @@ void SharedFoldersTest::epubIsReadableByNoMoreThanItsBook() {
 
     QCOMPARE(end.exitStatus, 0);
     QCOMPARE(modeOf(path("books/Diary.epub")), mode_t(epubMode));
+}
+
+// The program is held up writing its lines to an error stream nobody reads,
+// while its run starts, before its event loop runs: a signal still ends it,
+// with the status the signal gives.
+void SharedFoldersTest::signalEndsTheProgramHeldUpBeforeItsEventLoop() {
+    const QString fifo = path("unread");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    QStringList arguments{"-c", "exec \"$QB\" --convert \"$@\" 2>\"$0\"", fifo};
+    for (int i = 0; i < 40; ++i)
+        arguments << path("books/") + QString(200, QLatin1Char('m')) + QString::number(i) + ".mobi";
+    QProcess program;
+    QProcessEnvironment environment = environment_;
+    environment.insert("QB", test::builtProgramFolder() + "/quillbrook");
+    program.setProcessEnvironment(environment);
+    program.start("/bin/sh", arguments);
+    QVERIFY(program.waitForStarted());
+    QTest::qWait(3000);
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+
+    const bool ended = program.waitForFinished(30000);
+    if (!ended)
+        program.kill();
+    close(reader);
+    QVERIFY2(ended, "the signal did not end the program");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 128 + SIGTERM);
 }
 
 // A FIFO or a folder at the settings file would hold the program for good
