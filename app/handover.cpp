@@ -4,10 +4,11 @@
 #include "failure.h"
 #include "filedrop.h"
 #include "form1.h"
+#include "handoverconnection.h"
 #include "paths.h"
 #include "privatefolder.h"
+#include "safetemporaryfolder.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -23,13 +24,11 @@ namespace quillbrook {
 
 namespace {
 
-// Marks a hand-over of this program in this layout, so that anything else
-// that reaches the socket is ignored.
-constexpr quint32 handOverMark = 0x51424831; // "QBH1"
-const QDataStream::Version streamVersion = QDataStream::Qt_6_0;
 const QByteArray taken("\1");
-// A command line is far smaller; a peer that sends more is cut off.
-constexpr qint64 largestHandOver = 64 * 1024 * 1024;
+// Hand-overs take milliseconds, so a few at once serve any number of starts;
+// more connections than that are closed at once, so that no number of them
+// can use up the window's descriptors.
+constexpr int mostConnections = 4;
 // How long a start waits for the running copy, which answers from its event loop.
 constexpr int answerWithinMs = 5000;
 
@@ -80,9 +79,14 @@ Descriptor decisionLock(const QString& socketPath) {
 
 } // namespace
 
+// The usual folder when it is the user's alone and nothing above it can be
+// swapped by another user; otherwise the user's private fallback folder, so
+// that a folder another user made first cannot keep the hand-over from working.
 QString handOverSocketPath() {
-    const QString folder = socketFolder();
-    if (!isOwnClosedFolder(folder))
+    QString folder = socketFolder();
+    if (!isOwnClosedFolder(folder) || !checkedFolder(folder).isSafe())
+        folder = privateFallbackFolder();
+    if (folder.isEmpty())
         return {};
     return folder + pathSeparator + QStringLiteral("window-") + displayName();
 }
@@ -101,36 +105,16 @@ bool HandOverServer::listen(const QString& socketPath) {
 
 void HandOverServer::takeConnections() {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
-        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        if (peerUser(*peer) != acceptedUser_) {
+        if (peerUser(*peer) != acceptedUser_ || connections_ >= mostConnections) {
             peer->abort();
             peer->deleteLater();
             continue;
         }
-        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readHandOver(peer); });
-        readHandOver(peer);
+        ++connections_;
+        auto* connection = new HandOverConnection(
+            peer, [this](const QStringList& paths) { return receiver_ && receiver_(paths); }, this);
+        connect(connection, &QObject::destroyed, this, [this] { --connections_; });
     }
-}
-
-void HandOverServer::readHandOver(QLocalSocket* peer) {
-    if (peer->bytesAvailable() > largestHandOver) {
-        peer->abort();
-        return;
-    }
-    QDataStream in(peer);
-    in.setVersion(streamVersion);
-    in.startTransaction();
-    quint32 mark = 0;
-    QStringList paths;
-    in >> mark >> paths;
-    if (!in.commitTransaction())
-        return;
-    if (mark != handOverMark || !receiver_ || !receiver_(paths)) {
-        peer->abort();
-        return;
-    }
-    peer->write(taken);
-    peer->disconnectFromServer();
 }
 
 bool handOverToRunningCopy(const QString& socketPath, const QStringList& paths) {
@@ -138,11 +122,7 @@ bool handOverToRunningCopy(const QString& socketPath, const QStringList& paths) 
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(answerWithinMs))
         return false;
-    QByteArray message;
-    QDataStream out(&message, QIODevice::WriteOnly);
-    out.setVersion(streamVersion);
-    out << handOverMark << paths;
-    socket.write(message);
+    socket.write(handOverMessage(paths));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(answerWithinMs))
             return false;

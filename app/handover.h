@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 class QLocalServer;
-class QLocalSocket;
 
 namespace quillbrook {
 
@@ -22,8 +21,9 @@ QString handOverSocketPath();
 
 // The running copy's end of the socket. It takes connections only from
 // processes of its own user (the peer's credentials, not anything the peer
-// says), reads the paths one start hands over, and answers once the receiver
-// has taken them.
+// says), a few at a time, reads the paths one start hands over, and answers
+// once the receiver has taken them (see HandOverConnection); whatever a peer
+// does, it goes on serving.
 class HandOverServer : public QObject {
 public:
     // False when the paths cannot be taken (the window is closing); the start
@@ -41,11 +41,11 @@ public:
 
 private:
     void takeConnections();
-    void readHandOver(QLocalSocket* peer);
 
     QLocalServer* server_;
     Receiver receiver_;
     uid_t acceptedUser_;
+    int connections_ = 0;
 };
 
 // Gives the paths to the copy serving the socket and waits for its answer:

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "filedrop.h"
 #include "handledoperation.h"
+#include "nativenames.h"
 #include "paths.h"
 #include "runoutcomes.h"
 #include "terminationsignals.h"
@@ -132,6 +133,11 @@ HeadlessInputs inputsOf(const QStringList& paths, const QString& extension, Dial
     for (const QString& path : paths) {
         if (lifetime.ended())
             break;
+        // A path that is not there is the run's failure, named with the others.
+        if (!hasUndecodableBytes(path) && !PathExists(path)) {
+            take(path);
+            continue;
+        }
         takePathAsDropped(path, dialogs, take, [&](const QString& folder) {
             // The window's list keeps the folder as its paths begin with it.
             baseFolder = CleanPath(folder);

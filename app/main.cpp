@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "handover.h"
 #include "headlessrun.h"
+#include "nativenames.h"
 #include "quillbrookversion.h"
 #include "terminationsignals.h"
 #include "translation.h"
@@ -19,7 +20,7 @@ namespace {
 QStringList argumentsOf(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(quillbrook::nameFromNative(QByteArray(argv[i])));
     return arguments;
 }
 

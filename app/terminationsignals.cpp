@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,9 +17,25 @@ namespace {
 // through this pair, with the signal's number, and the rest is done from there.
 int signalPair[2] = {-1, -1};
 
+// The event loop may not be running yet, or the program may be held up
+// outside it; when the loop has not taken the signal up within this time,
+// the program ends at once, with the status the signal gives.
+constexpr unsigned int loopAnswersWithinSeconds = 10;
+volatile sig_atomic_t firstSignal = 0;
+
+void endUnanswered(int) {
+    _exit(128 + firstSignal);
+}
+
 void wakeEventLoop(int signalNumber) {
+    const int savedErrno = errno;
+    if (firstSignal == 0) {
+        firstSignal = signalNumber;
+        alarm(loopAnswersWithinSeconds);
+    }
     const char byte = char(signalNumber);
     [[maybe_unused]] const ssize_t written = write(signalPair[0], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
@@ -32,6 +49,7 @@ void handleTerminationSignals(QObject& context, std::function<void(int signalNum
                          char byte = 0;
                          [[maybe_unused]] const ssize_t read = ::read(signalPair[1], &byte, 1);
                          notifier->setEnabled(false);
+                         alarm(0);
                          handler(byte);
                      });
     struct sigaction action {};
@@ -40,6 +58,8 @@ void handleTerminationSignals(QObject& context, std::function<void(int signalNum
     action.sa_flags = SA_RESTART;
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signalNumber, &action, nullptr);
+    action.sa_handler = endUnanswered;
+    sigaction(SIGALRM, &action, nullptr);
 }
 
 void closeOnTerminationSignals(Form1& window) {

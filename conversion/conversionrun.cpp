@@ -96,11 +96,12 @@ void ConversionRun::readRunSettings() {
     op_.step(300, [&] {
         simultaneous_ = frontEnd_->simultaneousConversions();
         stalledMinutes_ = StalledConverterMinutes();
+        limits_ = ConversionLimits::fromSettings();
     });
-    if (stalledMinutes_ <= 0)
+    if (stalledMinutes_ <= 0 && !limits_.watched())
         return;
     // Often enough that a stall is seen within a few percent of the limit.
-    const double limit = stalledMinutes_ * 60000;
+    const double limit = stalledMinutes_ > 0 ? stalledMinutes_ * 60000 : 20000;
     stallWatch_.setInterval(int(std::clamp(limit / 20, 50.0, 1000.0)));
     connect(&stallWatch_, &QTimer::timeout, this, &ConversionRun::watchForStalls);
     stallWatch_.start();
@@ -275,18 +276,25 @@ void ConversionRun::showProcessing(const std::optional<QString>& starting) {
     frontEnd_->showProgressText(text);
 }
 
-// Starts are held back until every hung converter of this look is ended.
+// Starts are held back until every hung converter of this look, and every
+// one over a limit, is ended.
 void ConversionRun::watchForStalls() {
     const qint64 limit = std::llround(stalledMinutes_ * 60000);
-    std::vector<InputConversion*> stalled;
-    for (const auto& conversion : running_)
-        if (conversion->silentFor(limit))
-            stalled.push_back(conversion.get());
-    if (stalled.empty())
+    const QHash<qint64, qint64> memory = limits_.memoryNow();
+    std::vector<std::pair<InputConversion*, QString>> ending;
+    for (const auto& conversion : running_) {
+        if (stalledMinutes_ > 0 && conversion->silentFor(limit))
+            ending.emplace_back(conversion.get(), stalledReason(stalledMinutes_));
+        else if (QString reason = limits_.exceeded(conversion->runningMilliseconds(),
+                                                   memory.value(conversion->converterProcess()));
+                 !reason.isEmpty())
+            ending.emplace_back(conversion.get(), reason);
+    }
+    if (ending.empty())
         return;
     const bool held = std::exchange(advancing_, true);
-    for (InputConversion* conversion : stalled)
-        conversion->endAsHung(stalledReason(stalledMinutes_));
+    for (const auto& [conversion, reason] : ending)
+        conversion->endAsHung(reason);
     advancing_ = held;
     advance();
 }
@@ -368,7 +376,9 @@ void ConversionRun::finish() {
                             std::chrono::milliseconds(runTime_.elapsed()));
     });
     QString message;
-    op_.step(208, [&] { message = finalMessage(outcomes_, keptLogs_.folder()); });
+    op_.step(208, [&] {
+        message = withClosingNote(finalMessage(outcomes_, keptLogs_.folder()), keptLogs_.refusal());
+    });
     op_.step(210, [&] { frontEnd_->showMessage(message); });
     if (phase_ != Phase::abandoned)
         end();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversionlimits.h"
 #include "handledoperation.h"
 #include "inputconversion.h"
 #include "keptlogs.h"
@@ -98,6 +99,7 @@ private:
     int finishedCount_ = 0;
     int simultaneous_ = 1;
     double stalledMinutes_ = 0;
+    ConversionLimits limits_;
     QTimer stallWatch_;
 };
 

@@ -1,5 +1,7 @@
 #include "inputcheck.h"
 
+#include "nativenames.h"
+#include "regularfile.h"
 #include "runoutcomes.h"
 
 #include <QCoreApplication>
@@ -12,21 +14,22 @@
 namespace quillbrook {
 
 QString inputProblem(const QString& input) {
-    const QByteArray path = QFile::encodeName(input);
-    struct stat status {};
-    if (stat(path.constData(), &status) != 0)
-        return errno == EACCES ? failureReason(QCoreApplication::translate(
-                                     "Quillbrook", "the file cannot be read."))
-                               : failureReason(QCoreApplication::translate("Quillbrook",
-                                                                           "the file is missing."));
-    if (!S_ISREG(status.st_mode))
+    if (hasUndecodableBytes(input))
+        return failureReason(
+            QCoreApplication::translate("Quillbrook", "its file name is not valid UTF-8."));
+    // Judged on the open file: a name looked at first could be another file
+    // by the time it is opened.
+    const int descriptor = openRegularFile(input);
+    if (descriptor >= 0) {
+        close(descriptor);
+        return {};
+    }
+    if (errno == EINVAL)
         return failureReason(QCoreApplication::translate("Quillbrook", "not a regular file."));
-    // Non-blocking, in case the file was swapped for a FIFO since the look.
-    const int descriptor = open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return failureReason(QCoreApplication::translate("Quillbrook", "the file cannot be read."));
-    close(descriptor);
-    return {};
+    return errno == ENOENT
+               ? failureReason(QCoreApplication::translate("Quillbrook", "the file is missing."))
+               : failureReason(
+                     QCoreApplication::translate("Quillbrook", "the file cannot be read."));
 }
 
 } // namespace quillbrook

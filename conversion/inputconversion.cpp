@@ -102,6 +102,7 @@ void InputConversion::settle(const QString& problem) {
     if (op_.abandoned())
         return;
     quietFor_.start();
+    runningFor_.start();
     logSize_ = -1;
     if (problem.isEmpty()) {
         state_ = State::running;
@@ -199,7 +200,8 @@ void InputConversion::converterEnded() {
         converted = !endedBySignal() && exitStatus() == 0 && staged_->written();
         return converted;
     });
-    QString reason = converted ? reasonIfFailing([&] { staged_->moveOverOutput(); }) : QString();
+    QString reason =
+        converted ? reasonIfFailing([&] { staged_->moveOverOutput(input_); }) : QString();
     // A failed move is the program's own; the converter's log then tells of a success.
     const bool converterFailed = !converted;
     converted = converted && reason.isEmpty();
@@ -248,6 +250,16 @@ bool InputConversion::silentFor(qint64 milliseconds) {
         return false;
     }
     return quietFor_.elapsed() >= milliseconds;
+}
+
+qint64 InputConversion::runningMilliseconds() const {
+    return state_ == State::running ? runningFor_.elapsed() : 0;
+}
+
+qint64 InputConversion::converterProcess() const {
+    if (state_ != State::running)
+        return 0;
+    return converter_ ? converter_->processId() : served_ ? served_->processId() : 0;
 }
 
 // The log of a hung converter shows what it was doing when it stopped writing.

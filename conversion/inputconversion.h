@@ -56,6 +56,10 @@ public:
     // True when the converter has been running for the given time since its
     // log last grew.
     bool silentFor(qint64 milliseconds);
+    // How long the converter has been running; 0 while it is not.
+    qint64 runningMilliseconds() const;
+    // The running converter's process, which leads its process group; 0 when none.
+    qint64 converterProcess() const;
     // Ends a running converter as hung; done() reports the reason.
     void endAsHung(const QString& reason);
     // Ends a running or waiting converter and removes its working files, with
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<ConverterProcess> converter_;
     qint64 logSize_ = -1;
     QElapsedTimer quietFor_;
+    QElapsedTimer runningFor_;
 };
 
 } // namespace quillbrook

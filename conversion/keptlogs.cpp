@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "privatefolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -61,6 +62,15 @@ bool copyInto(QFile& source, QFile& target) {
     return target.flush();
 }
 
+// A link there could lead the logs anywhere, and a folder of another user's
+// would show them to that user.
+QString refusedFolderLine(const QString& folder) {
+    return QCoreApplication::translate("Quillbrook",
+                                       "The converter's messages were not kept: %1 is a link or "
+                                       "not a folder of the user's own.")
+        .arg(folder);
+}
+
 } // namespace
 
 QString keptLogsFolder() {
@@ -98,8 +108,16 @@ bool KeptLogs::makeFolder() {
     unavailable_ = true;
     try {
         QDir().mkpath(FolderOf(parentFolder_));
-        if (!MakeOwnPrivateFolder(parentFolder_, S_IWGRP | S_IWOTH, QStringLiteral("KeptLogs")))
+        const QString above = FolderOf(parentFolder_).chopped(1);
+        struct stat status {};
+        if (lstat(QFile::encodeName(above).constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+            refusal_ = refusedFolderLine(above);
             return false;
+        }
+        if (!MakeOwnPrivateFolder(parentFolder_, S_IWGRP | S_IWOTH, QStringLiteral("KeptLogs"))) {
+            refusal_ = refusedFolderLine(parentFolder_);
+            return false;
+        }
     } catch (const Failure&) {
         return false;
     }

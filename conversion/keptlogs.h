@@ -32,6 +32,8 @@ public:
     bool keep(const QString& log, const QString& bookName);
     // The run's folder once a log has been kept there; empty before.
     const QString& folder() const { return folder_; }
+    // Why no log could be kept, when the folder for them was refused; empty otherwise.
+    const QString& refusal() const { return refusal_; }
 
 private:
     bool makeFolder();
@@ -41,6 +43,7 @@ private:
     const QString parentFolder_;
     const QString runName_;
     QString folder_;
+    QString refusal_;
     bool unavailable_ = false;
     // How many files each book name has been given, so that a name shared
     // by many books costs no search.

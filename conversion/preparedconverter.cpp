@@ -2,16 +2,22 @@
 
 #include "converterserver.h"
 #include "cunzip.h"
+#include "descriptor.h"
 #include "failure.h"
 #include "handledoperation.h"
 #include "munzip.h"
 #include "settingskeys.h"
+#include "subreaper.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillbrook {
 
@@ -43,14 +49,17 @@ QByteArray readConverterResource() {
 
 // The archive goes into the run's new folder, so no file of that name can be
 // there already; one that is would not be the program's own.
-void writeNewFile(const QByteArray& bytes, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+void writeNewFile(const QByteArray& bytes, int folder, const QString& name) {
+    const Descriptor descriptor(openat(folder, QFile::encodeName(name).constData(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    QFile file;
+    if (!descriptor.isOpen() || !file.open(descriptor.get(), QIODevice::WriteOnly) ||
         file.write(bytes) != bytes.size() || !file.flush())
         throw Failure(PathFileAccessError,
                       QCoreApplication::translate("Quillbrook",
                                                   "the converter archive cannot be written (%1)")
-                          .arg(file.errorString()),
+                          .arg(descriptor.isOpen() ? file.errorString()
+                                                   : QString::fromLocal8Bit(strerror(errno))),
                       QStringLiteral("WriteConverterArchive"));
 }
 
@@ -74,7 +83,7 @@ QString PreparedConverter::prepare(const QString& programFolder, const ProgramLi
     QByteArray archive;
     part([&] { archive = readConverterResource(); });
     part([&] { makeFolder(); });
-    part([&] { writeNewFile(archive, workingFile(archiveName)); });
+    part([&] { writeNewFile(archive, folder_->descriptor(), archiveName); });
     archive.clear();
     part([&] { mUnzip::setComponentFolder(programFolder); });
     part([&] { unpack(); });
@@ -82,7 +91,7 @@ QString PreparedConverter::prepare(const QString& programFolder, const ProgramLi
     if (!problem.isEmpty())
         remove();
     else if (folder_)
-        QFile::remove(workingFile(archiveName));
+        unlinkat(folder_->descriptor(), QFile::encodeName(archiveName).constData(), 0);
     if (folder_ && !lifetime.ended())
         startServer();
     return problem;
@@ -93,6 +102,7 @@ QString PreparedConverter::prepare(const QString& programFolder, const ProgramLi
 void PreparedConverter::remove() {
     if (server_)
         server_->end();
+    endStraysAndWait();
     folder_.reset();
 }
 
@@ -132,13 +142,15 @@ void PreparedConverter::startServer() {
 
 void PreparedConverter::makeFolder() {
     folder_.emplace();
-    if (!QDir().mkdir(temporaryFolder()))
+    if (mkdirat(folder_->descriptor(), "tmp", 0700) != 0)
         throw Failure(PathFileAccessError,
                       QCoreApplication::translate("Quillbrook", "no folder can be made in %1")
                           .arg(folder_->path()),
                       QStringLiteral("RunFolder"));
 }
 
+// The component unpacks by path, into the run's own folder: nothing on the
+// way there can be swapped by another user (see RunFolder).
 void PreparedConverter::unpack() {
     cUnzip unzip;
     unzip.setZipFile(workingFile(archiveName));

@@ -13,7 +13,8 @@ namespace quillbrook {
 // "run.lock" in it. Before making its own, a run removes the folders a run
 // killed outright left behind: those in the temporary folder named like its
 // own, that are this user's folders (not links) and whose lock no run holds.
-// Nothing else in the temporary folder is touched.
+// Nothing else in the temporary folder is touched, and the removal never
+// follows a link nor enters another file system.
 class RunFolder {
 public:
     // A failure says in plain words why the folder could not be made.
@@ -24,11 +25,16 @@ public:
 
     const QString& path() const { return path_; }
     QString file(const QString& name) const;
+    // The folder, open; the program's own files in it are made through it.
+    int descriptor() const { return folder_.get(); }
     // Removes the folder now; nothing is left to remove later.
     void remove();
 
 private:
     QString path_;
+    QByteArray name_;
+    Descriptor parent_;
+    Descriptor folder_;
     Descriptor lock_;
 };
 

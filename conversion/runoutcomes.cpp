@@ -60,6 +60,10 @@ int convertedCount(const std::vector<InputOutcome>& outcomes) {
                              [](const InputOutcome& outcome) { return outcome.converted; }));
 }
 
+QString withClosingNote(const QString& message, const QString& note) {
+    return note.isEmpty() ? message : message + lineBreak + lineBreak + note;
+}
+
 QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& keptLogsFolder) {
     QString failures;
     QString renamed;

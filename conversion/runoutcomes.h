@@ -46,5 +46,8 @@ int convertedCount(const std::vector<InputOutcome>& outcomes);
 // list order and only when it has entries. Skipped inputs are counted, never
 // listed.
 QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& keptLogsFolder = {});
+// The message with a note of its own after it, set apart by an empty line;
+// the message alone when there is no note.
+QString withClosingNote(const QString& message, const QString& note);
 
 } // namespace quillbrook

@@ -3,10 +3,10 @@
 #include "failure.h"
 #include "fileidentity.h"
 #include "paths.h"
+#include "randomname.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,11 +31,7 @@ Failure replacedFailure(const QString& what) {
 }
 
 QByteArray hiddenName() {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = QByteArrayLiteral(".quillbrook-XXXXXX.epub");
-    for (qsizetype i = 12; i < 18; ++i)
-        name[i] = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return name;
+    return withRandomLetters(QByteArrayLiteral(".quillbrook-XXXXXX.epub"));
 }
 
 bool copyBytes(int from, int to) {
@@ -69,7 +65,7 @@ public:
             unlinkat(folder(), name_.constData(), 0);
     }
 
-    void run() {
+    void run(const QString& book) {
         const Descriptor result(
             open(QFile::encodeName(staged_.path_).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!result.isOpen())
@@ -78,6 +74,8 @@ public:
         makeHiddenFile();
         const Descriptor& placed = fill(result);
         ours_ = identityOfOpen(placed.get());
+        if (!narrowAccess(placed.get(), book))
+            throw cannotSave(errno);
         if (fsync(placed.get()) != 0)
             throw cannotSave(errno);
         if (!ours_ || identityOfNameAt(folder(), name_) != ours_)
@@ -103,6 +101,25 @@ private:
         return fileFailure(errnoValue, QCoreApplication::translate(
                                            "Quillbrook", "the result could not be saved as %1")
                                            .arg(staged_.output_));
+    }
+
+    // The EPUB tells what the book tells: group and others get no right to
+    // it that they lack to the book (a link to a private book makes a private
+    // EPUB), nor one they lacked to the EPUB it replaces.
+    bool narrowAccess(int placed, const QString& book) const {
+        struct stat status {};
+        if (fstat(placed, &status) != 0)
+            return false;
+        mode_t others = status.st_mode & (S_IRWXG | S_IRWXO);
+        struct stat bookStatus {};
+        others &=
+            stat(QFile::encodeName(book).constData(), &bookStatus) == 0 ? bookStatus.st_mode : 0;
+        struct stat replaced {};
+        if (fstatat(folder(), staged_.outputName_.constData(), &replaced, AT_SYMLINK_NOFOLLOW) ==
+                0 &&
+            S_ISREG(replaced.st_mode))
+            others &= replaced.st_mode;
+        return fchmod(placed, (status.st_mode & S_IRWXU) | others) == 0;
     }
 
     // O_EXCL and O_NOFOLLOW: the name is new, so it is no one else's file and no link.
@@ -169,8 +186,8 @@ bool StagedOutput::written() const {
            S_ISREG(status.st_mode);
 }
 
-void StagedOutput::moveOverOutput() {
-    Placing(*this).run();
+void StagedOutput::moveOverOutput(const QString& book) {
+    Placing(*this).run(book);
 }
 
 void StagedOutput::discard() {

@@ -31,8 +31,9 @@ public:
     const QString& path() const { return path_; }
     // True when the converter has written the staged file.
     bool written() const;
-    // Puts the result at the output path; a failure says why it could not.
-    void moveOverOutput();
+    // Puts the result at the output path, readable by no more people than the
+    // book and than the file it replaces; a failure says why it could not.
+    void moveOverOutput(const QString& book);
     void discard();
 
 private:

@@ -3,28 +3,62 @@
 #include "failure.h"
 #include "paths.h"
 #include "privatefolder.h"
+#include "safetemporaryfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillbrook {
 
 namespace {
 
-Failure unsafeFolder(const QString& folder) {
+Failure noSafeFolder(const QString& refusal) {
     return Failure(PermissionDenied,
-                   QCoreApplication::translate(
-                       "Quillbrook", "The temporary folder %1 is not the user's own private folder")
-                       .arg(folder),
+                   QCoreApplication::translate("Quillbrook",
+                                               "No temporary folder is safe to use: %1, and no "
+                                               "private folder of the user's own can be made")
+                       .arg(refusal),
                    QStringLiteral("TemporaryFolder"));
 }
 
-QString privateFolder() {
-    const QString folder = userTemporaryFolderPath();
-    if (!MakeOwnPrivateFolder(folder, S_IWGRP | S_IWOTH, QStringLiteral("TemporaryFolder")))
-        throw unsafeFolder(folder);
-    return folder;
+// The user's own folder in the system's temporary location (TMPDIR, or
+// /tmp), taken only while no other user can rename it or anything above it;
+// empty with the refusal otherwise. A folder of that name another user made
+// first stays refused.
+QString usualFolder(QString& refusal) {
+    const CheckedFolder system = checkedFolder(QDir::tempPath());
+    refusal = system.refusal;
+    if (!system.isSafe())
+        return {};
+    const QString folder =
+        system.path + pathSeparator + QStringLiteral("quillbrook-") + QString::number(geteuid());
+    try {
+        if (MakeOwnPrivateFolder(folder, S_IWGRP | S_IWOTH, QStringLiteral("TemporaryFolder")))
+            return folder;
+    } catch (const Failure& failure) {
+        refusal = failure.description();
+        return {};
+    }
+    refusal = QCoreApplication::translate("Quillbrook", "%1 is not the user's own private folder")
+                  .arg(folder);
+    return {};
+}
+
+// Said on the error stream, since the run goes on in the other folder.
+QString fallingBack(const QString& refusal) {
+    const QString fallback = privateFallbackFolder();
+    if (fallback.isEmpty())
+        throw noSafeFolder(refusal);
+    const QString line =
+        QCoreApplication::translate("Quillbrook", "Quillbrook: the temporary folder is not "
+                                                  "used, because %1; the working files go "
+                                                  "into %2.")
+            .arg(refusal, fallback);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    return fallback;
 }
 
 // Taken when the program is loaded, before anything can change the current folder.
@@ -34,9 +68,17 @@ const QString startFolder = QDir::currentPath();
 
 QString TemporaryFolder() {
     const QString temp = qEnvironmentVariable("TEMP");
-    if (temp.isEmpty())
-        return privateFolder();
-    return QDir::isRelativePath(temp) ? startFolder + pathSeparator + temp : temp;
+    QString refusal;
+    if (temp.isEmpty()) {
+        if (const QString folder = usualFolder(refusal); !folder.isEmpty())
+            return folder;
+        return fallingBack(refusal);
+    }
+    const CheckedFolder checked =
+        checkedFolder(QDir::isRelativePath(temp) ? startFolder + pathSeparator + temp : temp);
+    if (checked.isSafe())
+        return checked.path;
+    return fallingBack(checked.refusal);
 }
 
 } // namespace quillbrook

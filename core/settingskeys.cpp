@@ -47,7 +47,9 @@ double MinutesSetting::read() const {
     const double stored = ReadSetting(key, QString()).trimmed().toDouble(&isNumber);
     if (!isNumber || std::isnan(stored) || stored < 0)
         return defaultMinutes;
-    return std::min(stored, mostMinutes);
+    if (stored == 0)
+        return 0;
+    return std::clamp(stored, leastMinutes, mostMinutes);
 }
 
 namespace {
@@ -72,6 +74,10 @@ qint64 availableMemory() {
 }
 
 } // namespace
+
+int defaultConverterMemoryMB() {
+    return 4096;
+}
 
 int simultaneousConversionsFor(int cores, qint64 availableBytes) {
     qint64 count = std::max(cores, 1);

@@ -51,14 +51,20 @@ struct CountSetting {
 
 // Minutes, fractions allowed; no value, a negative number, or a text that is
 // not a number reads as the default, and more than the most minutes (infinity
-// too) reads as the most, so that the milliseconds they make always fit.
+// too) reads as the most, so that the milliseconds they make always fit. Zero
+// stays zero (the limit is off); anything else below the least reads as the
+// least, so that a slip of the pen cannot fail every book at once.
 struct MinutesSetting {
     QLatin1String key;
     double defaultMinutes;
     double mostMinutes;
+    double leastMinutes = 0;
 
     double read() const;
 };
+
+// What "ConverterMemoryMB" reads as while it has no value: 4,096 MB.
+int defaultConverterMemoryMB();
 
 // The most conversions a run keeps going at once, however it is told the number.
 inline constexpr int mostSimultaneousConversions = 16;
@@ -95,10 +101,18 @@ inline constexpr CountSetting SimultaneousConversions{QLatin1String("Simultaneou
 // After how many minutes without a new log line a converter counts as hung; 0
 // turns the watch off.
 inline constexpr MinutesSetting StalledConverterMinutes{QLatin1String("StalledConverterMinutes"),
-                                                        10, 1000000};
+                                                        10, 1000000, 0.1};
 // Whether a run converts through the warm converter (calibre loaded once),
 // or starts the per-book launcher for every book.
 inline constexpr TruthSetting WarmConverter{QLatin1String("WarmConverter"), true};
+// After how many minutes one book's converter is ended, however busy it is; 0
+// turns the limit off.
+inline constexpr MinutesSetting LongestConversionMinutes{QLatin1String("LongestConversionMinutes"),
+                                                         60, 1000000, 0.1};
+// How many megabytes of memory one converter (its process group) may use
+// before it is ended; 0 turns the limit off.
+inline constexpr CountSetting ConverterMemoryMB{QLatin1String("ConverterMemoryMB"), 0, 1048576,
+                                                defaultConverterMemoryMB};
 } // namespace settingKeys
 
 // The run's count of converters and its stall limit, by the names the run

@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "handledoperation.h"
 #include "inputlist.h"
+#include "nativenames.h"
 #include "paths.h"
 
 #include <QCoreApplication>
@@ -112,6 +113,10 @@ void FileDrop::ListView1_OLEDragDrop(const QStringList& paths) {
 
 void takePathAsDropped(const QString& path, Dialogs& dialogs, const FileTaker& takeFile,
                        const FileTaker& takeFolder) {
+    // A name that is no valid UTF-8 cannot be looked at through its text; it
+    // is taken as a file, which the run reports.
+    if (hasUndecodableBytes(path))
+        return takeFile(path);
     // A path removed while it was being dragged is passed over.
     if (!PathExists(path))
         return;

@@ -1,6 +1,7 @@
 #include "attributes.h"
 
 #include "failure.h"
+#include "nativenames.h"
 
 #include <QFile>
 #include <algorithm>
@@ -157,7 +158,7 @@ QList<ListedName> sortedNativeFolderEntries(OpenFolder& folder, ListingKind kind
                 continue;
         }
         const QByteArray nativeName(entry->d_name);
-        entries.append({QFile::decodeName(nativeName), nativeName});
+        entries.append({nameFromNative(nativeName), nativeName});
     }
     std::sort(entries.begin(), entries.end(), [](const ListedName& a, const ListedName& b) {
         return listedBefore(a.name, b.name);

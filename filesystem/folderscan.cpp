@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "fileidentity.h"
 #include "handledoperation.h"
+#include "nativenames.h"
 #include "paths.h"
 
 #include <QCoreApplication>
@@ -366,8 +367,10 @@ NameArray ListFiles(const QString& folder, const QStringList& patterns) {
         return NameArray();
     }
     QStringList names;
+    // The listing took only files; a name that is no valid UTF-8 is taken as
+    // listed, since its text names no file, and is reported when its turn comes.
     for (const QString& name : entries)
-        if (matchesAny(name) && IsExistingFile(prefix + name))
+        if (matchesAny(name) && (hasUndecodableBytes(name) || IsExistingFile(prefix + name)))
             names.append(name);
     return NameArray(std::move(names));
 }

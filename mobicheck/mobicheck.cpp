@@ -1,6 +1,7 @@
 #include "mobicheck.h"
 
 #include "recordtable.h"
+#include "regularfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <mobi.h>
+#include <unistd.h>
 
 namespace quillbrook {
 
@@ -70,7 +72,12 @@ std::optional<QString> libmobiDamage(std::FILE* file) {
 } // namespace
 
 std::optional<QString> damageOf(const QString& mobiPath) {
-    const BookFile file(std::fopen(QFile::encodeName(mobiPath).constData(), "rbe"), &std::fclose);
+    const int descriptor = openRegularFile(mobiPath);
+    const BookFile file(descriptor < 0 ? nullptr : fdopen(descriptor, "rb"), &std::fclose);
+    if (descriptor >= 0 && !file)
+        close(descriptor);
+    if (!file && errno == EINVAL)
+        return QCoreApplication::translate("Quillbrook", "The file is not a regular file");
     if (!file)
         return QCoreApplication::translate("Quillbrook", "The file cannot be read: ") +
                qt_error_string(errno);

@@ -1,6 +1,7 @@
 #include "recordtable.h"
 
 #include "mobicheck.h"
+#include "regularfile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QtEndian>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillbrook {
 
@@ -88,8 +90,15 @@ std::optional<QString> misplacedRecord(const QList<qint64>& offsets, qint64 tabl
 } // namespace
 
 bool isMobiBook(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(typeAndCreatorOffset))
+    const int descriptor = openRegularFile(path);
+    if (descriptor < 0)
+        return false;
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return false;
+    }
+    if (!file.seek(typeAndCreatorOffset))
         return false;
     const QByteArray typeAndCreator = file.read(typeAndCreatorSize);
     return typeAndCreator == mobiBookType || typeAndCreator == oldTextBookType;

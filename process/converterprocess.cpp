@@ -1,6 +1,7 @@
 #include "converterprocess.h"
 
 #include "shelllaunch.h"
+#include "subreaper.h"
 
 namespace quillbrook {
 
@@ -21,6 +22,7 @@ bool ConverterProcess::start() {
     if (!process_.waitForStarted(-1))
         return false;
     group_ = process_.processId();
+    rememberConverter(group_);
     return true;
 }
 
@@ -29,6 +31,8 @@ void ConverterProcess::endTree() {
     killGroup();
     if (process_.state() != QProcess::NotRunning)
         process_.waitForFinished(-1);
+    forgetConverter(group_);
+    endStrays();
 }
 
 // Also after the converter's own end: a process it left running in its group
@@ -39,6 +43,8 @@ void ConverterProcess::killGroup() {
 
 void ConverterProcess::converterFinished() {
     killGroup();
+    forgetConverter(group_);
+    endStrays();
     group_ = 0;
     if (!endingOnRequest_)
         emit ended();

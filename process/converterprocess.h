@@ -29,6 +29,9 @@ public:
     // ended() follows.
     void endTree();
 
+    // The converter's process, which leads its process group; 0 when none runs.
+    qint64 processId() const { return group_; }
+
     // How the converter ended: its exit status, or the signal that ended it.
     bool endedBySignal() const { return process_.exitStatus() == QProcess::CrashExit; }
     int exitStatus() const { return process_.exitCode(); }

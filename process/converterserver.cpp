@@ -1,6 +1,7 @@
 #include "converterserver.h"
 
 #include "shelllaunch.h"
+#include "subreaper.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -121,8 +122,10 @@ void ConverterServer::start(std::chrono::milliseconds readyLimit) {
     }
     readyTimer_.start(readyLimit);
     process_.start(command.program, command.arguments);
-    if (process_.waitForStarted(-1))
+    if (process_.waitForStarted(-1)) {
         serverGroup_ = process_.processId();
+        rememberConverter(serverGroup_);
+    }
 }
 
 bool ConverterServer::convert(const ServedBook& book) {
@@ -173,6 +176,8 @@ void ConverterServer::end() {
         killProcessGroup(serverGroup_);
         process_.waitForFinished(-1);
     }
+    forgetConverter(serverGroup_);
+    endStrays();
 }
 
 void ConverterServer::readAnswers() {

@@ -1,5 +1,7 @@
 #include "servedconversion.h"
 
+#include "subreaper.h"
+
 #include <QCoreApplication>
 
 namespace quillbrook {
@@ -12,6 +14,10 @@ ServedConversion::ServedConversion(ConverterServer& server, const ServedBook& bo
             loseBook(QCoreApplication::translate("Quillbrook",
                                                  "the converter server could not start it (%1)")
                          .arg(reason));
+    });
+    connect(&server, &ConverterServer::started, this, [this](qint64 id, qint64 pid) {
+        if (id == book_.id)
+            pid_ = pid;
     });
     connect(&server, &ConverterServer::serverLost, this,
             [this](const QString& reason) { loseBook(reason); });
@@ -35,6 +41,7 @@ void ServedConversion::endTree() {
     if (running_ && server_)
         server_->endBook(book_.id);
     running_ = false;
+    endStrays();
 }
 
 void ServedConversion::childEnded(qint64 id, bool exitedBySignal, int status) {
@@ -43,6 +50,7 @@ void ServedConversion::childEnded(qint64 id, bool exitedBySignal, int status) {
     running_ = false;
     endedBySignal_ = exitedBySignal;
     exitStatus_ = status;
+    endStrays();
     emit ended();
 }
 

@@ -27,6 +27,10 @@ public:
     // Ends the book's child with its whole process group; no ended() follows.
     void endTree();
 
+    // The book's child, which leads its process group; 0 until the server
+    // has said that it started.
+    qint64 processId() const { return pid_; }
+
     // How the child ended: its exit status, or the signal that ended it.
     bool endedBySignal() const { return endedBySignal_; }
     int exitStatus() const { return exitStatus_; }
@@ -50,6 +54,7 @@ private:
     bool endedBySignal_ = false;
     int exitStatus_ = 0;
     bool lost_ = false;
+    qint64 pid_ = 0;
 };
 
 } // namespace quillbrook

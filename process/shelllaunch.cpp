@@ -1,5 +1,7 @@
 #include "shelllaunch.h"
 
+#include "subreaper.h"
+
 #include <QProcess>
 #include <csignal>
 #include <sys/prctl.h>
@@ -35,6 +37,7 @@ void setUpShell(QProcess& process, const QStringList& arguments) {
 }
 
 void setUpOwnGroup(QProcess& process) {
+    becomeSubreaper();
     const pid_t program = getpid();
     process.setChildProcessModifier([program] { detachIntoOwnGroup(program); });
 }
@@ -43,6 +46,7 @@ QProcessEnvironment environmentWithTemporaryFolder(const QString& folder) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"TMPDIR", "TEMP", "TMP"})
         environment.insert(QLatin1String(name), folder);
+    environment.insert(QLatin1String(converterMarkName), QString::number(getpid()));
     return environment;
 }
 

@@ -20,7 +20,8 @@ void setUpShell(QProcess& process, const QStringList& arguments);
 void setUpOwnGroup(QProcess& process);
 
 // The program's environment with TMPDIR, TEMP and TMP naming the folder, so
-// that what a child leaves behind stays where the caller removes it.
+// that what a child leaves behind stays where the caller removes it, and with
+// the mark of the program's converters (see subreaper.h).
 QProcessEnvironment environmentWithTemporaryFolder(const QString& folder);
 
 // Kills every process left in the group a shell set up so was started as.

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -43,6 +46,36 @@ bool handOverFromAnotherThread(const QString& socketPath, const QStringList& pat
     return taken;
 }
 
+// A connection to the socket that sends nothing, made without waiting: the
+// server answers from this thread's event loop. -1 when none can be made.
+int idleConnection(const QString& socketPath) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(socketPath);
+    std::copy(name.begin(), name.end(), address.sun_path);
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        if (errno != EAGAIN)
+            break;
+        QTest::qWait(1);
+    }
+    close(fd);
+    return -1;
+}
+
+// Whether the server has closed the connection, waiting a while for it.
+bool closedByServer(int fd, int withinMs) {
+    return QTest::qWaitFor(
+        [&] {
+            char byte = 0;
+            const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
+            return got == 0 || (got < 0 && errno != EAGAIN);
+        },
+        withinMs);
+}
+
 } // namespace
 
 // One window per user and display: later starts hand their files and folders
@@ -62,6 +95,10 @@ private slots:
     void onlyTheSameUserIsHeard();
     void socketFolderIsTheUsersAlone_data();
     void socketFolderIsTheUsersAlone();
+    void handOverIsBoundedByACommandLine_data();
+    void handOverIsBoundedByACommandLine();
+    void serverOutlastsAFloodOfIdleConnections();
+    void silentConnectionIsDropped();
 
 private:
     // Makes the fixture's window the one that serves, as the program does.
@@ -196,6 +233,8 @@ void HandOverTest::onlyTheSameUserIsHeard() {
     QCOMPARE(received_, sameUser ? QStringList{"/books/a.mobi"} : QStringList{});
 }
 
+// A folder that is not the user's alone is refused, and the socket goes into
+// the user's private fallback folder under the cache folder instead.
 void HandOverTest::socketFolderIsTheUsersAlone_data() {
     QTest::addColumn<int>("mode"); // -1: the folder is a link to one of ours
     QTest::addColumn<bool>("used");
@@ -208,6 +247,7 @@ void HandOverTest::socketFolderIsTheUsersAlone_data() {
 void HandOverTest::socketFolderIsTheUsersAlone() {
     QFETCH(int, mode);
     QFETCH(bool, used);
+    const QString fallback = qEnvironmentVariable("XDG_CACHE_HOME") + "/quillbrook";
     const QString folder = runtime_->path() + "/quillbrook";
     if (mode > 0) {
         QVERIFY(QDir().mkdir(folder));
@@ -219,11 +259,86 @@ void HandOverTest::socketFolderIsTheUsersAlone() {
 
     const QString socketPath = handOverSocketPath();
 
-    QCOMPARE(!socketPath.isEmpty(), used);
-    if (used)
-        QVERIFY(socketPath.startsWith(folder + "/window-"));
-    QCOMPARE(handOverOrServe(socketPath, {}, *server_),
-             used ? StartRole::serving : StartRole::alone);
+    QVERIFY2(socketPath.startsWith((used ? folder : fallback) + "/window-"),
+             qPrintable(socketPath));
+    QCOMPARE(handOverOrServe(socketPath, {}, *server_), StartRole::serving);
+}
+
+// A command line holds at most a few MB: such a hand-over is taken whole,
+// read in linear time; a larger one is cut off as it begins.
+void HandOverTest::handOverIsBoundedByACommandLine_data() {
+    QTest::addColumn<int>("pathCount");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a long command line, 2 MB of paths") << 10000 << true;
+    QTest::newRow("larger than any command line, 24 MB") << 120000 << false;
+}
+
+void HandOverTest::handOverIsBoundedByACommandLine() {
+    QFETCH(int, pathCount);
+    QFETCH(bool, taken);
+    recordHandOvers();
+    const QString socketPath = handOverSocketPath();
+    QVERIFY(server_->listen(socketPath));
+    QStringList paths;
+    for (int i = 0; i < pathCount; ++i)
+        paths << QStringLiteral("/books/%1/").arg(i) + QString(90, QLatin1Char('a'));
+
+    QCOMPARE(handOverFromAnotherThread(socketPath, paths), taken);
+
+    QCOMPARE(received_, taken ? paths : QStringList());
+    QCOMPARE(handOverFromAnotherThread(socketPath, {"/books/after.mobi"}), true);
+}
+
+// Each connection would hold a descriptor of the window's; once they were
+// used up the server closed and its socket went, and every later start
+// opened a window of its own.
+void HandOverTest::serverOutlastsAFloodOfIdleConnections() {
+    constexpr int floodSize = 1100;
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    if (limit.rlim_max < floodSize + 400)
+        QSKIP("the descriptor limit is too low for the flood");
+    limit.rlim_cur = floodSize + 400;
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    recordHandOvers();
+    const QString socketPath = handOverSocketPath();
+    QVERIFY(server_->listen(socketPath));
+
+    std::vector<int> flood;
+    for (int i = 0; i < floodSize; ++i)
+        if (const int fd = idleConnection(socketPath); fd >= 0)
+            flood.push_back(fd);
+    QTest::qWait(200);
+    const bool socketStayed = QFileInfo::exists(socketPath);
+    for (const int fd : flood)
+        close(fd);
+    QTest::qWait(200);
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    QVERIFY(socketStayed);
+    QCOMPARE(int(flood.size()), floodSize);
+    QCOMPARE(handOverFromAnotherThread(socketPath, {"/books/a.mobi"}), true);
+    QCOMPARE(received_, QStringList{"/books/a.mobi"});
+}
+
+// A start that connects and falls silent is dropped, and its place serves
+// the next start.
+void HandOverTest::silentConnectionIsDropped() {
+    recordHandOvers();
+    const QString socketPath = handOverSocketPath();
+    QVERIFY(server_->listen(socketPath));
+    std::vector<int> silent;
+    for (int i = 0; i < 8; ++i)
+        silent.push_back(idleConnection(socketPath));
+    QCOMPARE(::send(silent.front(), "QBH", 3, MSG_NOSIGNAL), ssize_t(3));
+
+    QVERIFY(closedByServer(silent.front(), 15000));
+    QVERIFY(
+        std::all_of(silent.begin(), silent.end(), [](int fd) { return closedByServer(fd, 1000); }));
+    QCOMPARE(handOverFromAnotherThread(socketPath, {"/books/a.mobi"}), true);
+    for (const int fd : silent)
+        close(fd);
 }
 
 QTEST_MAIN(HandOverTest)

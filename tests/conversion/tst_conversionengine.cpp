@@ -220,7 +220,7 @@ void ConversionEngineTest::stopEndsEveryConverterAndNamesEachInput() {
 
 void ConversionEngineTest::silentConverterIsEndedAfterTheLimit() {
     setSimultaneous(1);
-    test::storeSetting(QStringLiteral("StalledConverterMinutes"), QStringLiteral("0.05"));
+    test::storeSetting(QStringLiteral("StalledConverterMinutes"), QStringLiteral("0.1"));
     const QString silent = fx_->write(QStringLiteral("silent.mobi"), "hang\nstarting");
     const QString fine = fx_->write(QStringLiteral("fine.mobi"), "convert");
     fx_->add({silent, fine});
@@ -230,7 +230,7 @@ void ConversionEngineTest::silentConverterIsEndedAfterTheLimit() {
     QCOMPARE(
         fx_->dialogs().messages(),
         QStringList{doneWithFailureEntries(
-            {silent + QStringLiteral(" Error: the converter wrote nothing for 0.05 minutes and was "
+            {silent + QStringLiteral(" Error: the converter wrote nothing for 0.1 minutes and was "
                                      "stopped.")},
             1, fx_->keptLogs())});
     // What a hung converter wrote before it fell silent is kept.
@@ -243,14 +243,14 @@ void ConversionEngineTest::silentConverterIsEndedAfterTheLimit() {
 // The watch's clock starts again with every line the converter writes.
 void ConversionEngineTest::growingLogKeepsTheConverterGoing() {
     setSimultaneous(1);
-    test::storeSetting(QStringLiteral("StalledConverterMinutes"), QStringLiteral("0.01"));
-    const QString busy = fx_->write(QStringLiteral("busy.mobi"), "trickle 12 0.15");
+    test::storeSetting(QStringLiteral("StalledConverterMinutes"), QStringLiteral("0.1"));
+    const QString busy = fx_->write(QStringLiteral("busy.mobi"), "trickle 8 1");
     fx_->add({busy});
 
     fx_->press();
 
     QCOMPARE(fx_->dialogs().messages(), QStringList{test::doneAllConverted(1)});
-    QCOMPARE(readAll(fx_->files() + QStringLiteral("/busy.epub")), QByteArray("trickle 12 0.15"));
+    QCOMPARE(readAll(fx_->files() + QStringLiteral("/busy.epub")), QByteArray("trickle 8 1"));
     verifyNothingLeft();
 }
 

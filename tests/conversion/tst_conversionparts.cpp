@@ -88,7 +88,10 @@ void ConversionPartsTest::stalledConverterMinutes_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<double>("minutes");
     QTest::newRow("absent") << QString() << 10.0;
-    QTest::newRow("three seconds") << "0.05" << 0.05;
+    QTest::newRow("six seconds, the least") << "0.1" << 0.1;
+    QTest::newRow("half a minute") << "0.5" << 0.5;
+    QTest::newRow("below the least") << "0.05" << 0.1;
+    QTest::newRow("a billionth") << "1e-9" << 0.1;
     QTest::newRow("watch off") << "0" << 0.0;
     QTest::newRow("whole minutes") << "25" << 25.0;
     QTest::newRow("negative") << "-1" << 10.0;

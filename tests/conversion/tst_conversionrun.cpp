@@ -645,13 +645,15 @@ void ConversionRunTest::inputsAreCheckedBeforeTheConverterRuns() {
     QVERIFY(QFile::exists(fx_->files() + QStringLiteral("/fine.epub")));
 }
 
+// An unusable temporary folder is passed over for the user's private
+// fallback folder; only when none can be had either does the run stop.
 void ConversionRunTest::unusableTemporaryFolderStopsTheRunWithOneMessage_data() {
     QTest::addColumn<QString>("temp");
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "missing"
-                             << "No such file or directory";
+                             << "does not exist";
     QTest::newRow("a file") << "file"
-                            << "Not a directory";
+                            << "is not a folder";
 }
 
 void ConversionRunTest::unusableTemporaryFolderStopsTheRunWithOneMessage() {
@@ -661,14 +663,23 @@ void ConversionRunTest::unusableTemporaryFolderStopsTheRunWithOneMessage() {
     if (temp == QLatin1String("file"))
         fx_->write(temp, "not a folder");
     qputenv("TEMP", QFile::encodeName(folder));
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(fx_->write("cache", "no folder")));
     fx_->add({fx_->write(QStringLiteral("a.mobi"), "convert"),
               fx_->write(QStringLiteral("b.mobi"), "convert")});
 
     fx_->press();
 
+    for (const auto& [name, saved] :
+         {std::pair{"XDG_RUNTIME_DIR", savedRuntime}, {"XDG_CACHE_HOME", savedCache}})
+        if (!saved.isNull())
+            qputenv(name, saved);
     QCOMPARE(fx_->dialogs().messages(),
-             QStringList{QStringLiteral("The converter could not be prepared: no working folder "
-                                        "can be made in %1 (%2)")
+             QStringList{QStringLiteral("The converter could not be prepared: No temporary folder "
+                                        "is safe to use: %1 %2, and no private folder of the "
+                                        "user's own can be made")
                              .arg(folder, reason)});
     QVERIFY(fx_->fakeCalls().isEmpty());
     QVERIFY(!isBusy(fx_->form()));

@@ -19,7 +19,7 @@ using namespace quillbrook;
 namespace {
 
 const QString skippedOne =
-    QStringLiteral("1 files were skipped, because their EPUB is newer than the book.");
+    QStringLiteral("1 file was skipped, because its EPUB is newer than the book.");
 
 // Sets a file's modification time to the given seconds after the epoch.
 bool setModified(const QString& path, qint64 seconds) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quillbrook;
@@ -58,6 +59,8 @@ private slots:
     void leftOverFoldersGoAndNothingElse_data();
     void leftOverFoldersGoAndNothingElse();
     void aLiveRunsFolderStays();
+    void swappedFolderIsRemovedThroughItsDescriptor();
+    void leftOverLockThatIsAFifoHoldsNothingUp();
 };
 
 void RunFolderTest::init() {
@@ -165,6 +168,37 @@ void RunFolderTest::aLiveRunsFolderStays() {
     QVERIFY(QFileInfo::exists(path + QStringLiteral("/tmp/calibre_x/part")));
     holder.kill();
     holder.waitForFinished();
+}
+
+// Were the run's folder renamed away and a link to a folder of the user's
+// put at its name, its removal must empty the run's own folder wherever it
+// went, and leave the link and what it leads to alone.
+void RunFolderTest::swappedFolderIsRemovedThroughItsDescriptor() {
+    RunFolder run;
+    const QString name = run.path();
+    writeFile(run.file(QStringLiteral("debug-1.txt")), "log");
+    const QString movedAway = outside_->filePath(QStringLiteral("moved"));
+    QVERIFY(QDir().rename(name, movedAway));
+    QVERIFY(QFile::link(outside_->path(), name));
+
+    run.remove();
+
+    QVERIFY(QFileInfo(name).isSymLink());
+    QCOMPARE(QDir(movedAway).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QVERIFY(QFileInfo::exists(outside_->filePath(QStringLiteral("victim"))));
+}
+
+// A FIFO at run.lock would block the open of a lock for good.
+void RunFolderTest::leftOverLockThatIsAFifoHoldsNothingUp() {
+    const QString path = inTemp(QStringLiteral("quillbrook-run-F1f0ab"));
+    QVERIFY(QDir().mkdir(path));
+    QCOMPARE(mkfifo(QFile::encodeName(path + QStringLiteral("/run.lock")).constData(), 0600), 0);
+
+    const RunFolder run;
+
+    QVERIFY(QFileInfo(run.path()).isDir());
+    QVERIFY(QFileInfo::exists(path));
 }
 
 QTEST_MAIN(RunFolderTest)

@@ -106,7 +106,7 @@ void RunOutcomesTest::finalMessage_data() {
         << Outcomes{skipped("/s.mobi"), failed("/f.mobi", " Error: no"),
                     converted("/r.mobi", "r (2).epub")}
         << QString()
-        << "Done.\r\n1 of 3 files were converted.\r\n1 files were skipped, because their EPUB "
+        << "Done.\r\n1 of 3 files were converted.\r\n1 file was skipped, because its EPUB "
            "is newer than the book.\r\n\r\n"
            "These files:\r\n\r\n/f.mobi Error: no\r\n\r\n" +
                closing + "\r\n\r\n" + renamedHeading + "\r\n/r.mobi -> r (2).epub";

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace quillbrook;
 
@@ -123,6 +124,7 @@ private slots:
     void mangledBooksAreAnswered();
     void onlyMobiBooksAreChecked_data();
     void onlyMobiBooksAreChecked();
+    void bookSwappedForAFifoHoldsNothingUp();
 };
 
 QString MobiCheckTest::damagedCopy(const QString& book, const Damage& damage) const {
@@ -274,6 +276,16 @@ void MobiCheckTest::onlyMobiBooksAreChecked() {
     QFETCH(bool, mobiBook);
 
     QCOMPARE(isMobiBook(file), mobiBook);
+}
+
+// Another user may swap a book for a FIFO once it was checked: reading it
+// would wait for a writer for good.
+void MobiCheckTest::bookSwappedForAFifoHoldsNothingUp() {
+    const QString fifo = folder_.filePath(QStringLiteral("swapped.mobi"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    QVERIFY(!isMobiBook(fifo));
+    QCOMPARE(damageOf(fifo).value_or(QString()), QStringLiteral("The file is not a regular file"));
 }
 
 QTEST_GUILESS_MAIN(MobiCheckTest)
