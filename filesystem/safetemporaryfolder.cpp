@@ -17,22 +17,20 @@ namespace quillbrook {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Quillbrook", text);
-}
-
 // Why one folder lets another user rename what is in it; empty when it does not.
 QString refusalOf(const QString& folder) {
     struct stat status {};
     if (lstat(QFile::encodeName(folder).constData(), &status) != 0)
-        return tr("%1 cannot be examined (%2)")
+        return QCoreApplication::translate("Quillbrook", "%1 cannot be examined (%2)")
             .arg(folder, QString::fromLocal8Bit(strerror(errno)));
     if (!S_ISDIR(status.st_mode))
-        return tr("%1 is not a folder").arg(folder);
+        return QCoreApplication::translate("Quillbrook", "%1 is not a folder").arg(folder);
     if (status.st_uid != geteuid() && status.st_uid != 0)
-        return tr("%1 belongs to another user").arg(folder);
+        return QCoreApplication::translate("Quillbrook", "%1 belongs to another user").arg(folder);
     if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (status.st_mode & S_ISVTX) == 0)
-        return tr("other users can write in %1, which has no sticky bit").arg(folder);
+        return QCoreApplication::translate("Quillbrook",
+                                           "other users can write in %1, which has no sticky bit")
+            .arg(folder);
     return {};
 }
 
@@ -74,7 +72,7 @@ QString cacheFolder() {
 CheckedFolder checkedFolder(const QString& folder) {
     const QString real = QFileInfo(folder).canonicalFilePath();
     if (real.isEmpty())
-        return {{}, tr("%1 does not exist").arg(folder)};
+        return {{}, QCoreApplication::translate("Quillbrook", "%1 does not exist").arg(folder)};
     for (QString step = real;; step = parentOf(step)) {
         if (const QString refusal = refusalOf(step); !refusal.isEmpty())
             return {real, refusal};

@@ -387,10 +387,6 @@
         <translation>le dossier de sortie %1 n&apos;est pas accessible en écriture</translation>
     </message>
     <message>
-        <source>The temporary folder %1 is not the user&apos;s own private folder</source>
-        <translation>Le dossier temporaire %1 n&apos;est pas le dossier privé de l&apos;utilisateur</translation>
-    </message>
-    <message>
         <source>Books to convert</source>
         <translation>Livres à convertir</translation>
     </message>
@@ -604,6 +600,84 @@ Options&#xa0;:
     <message>
         <source>Quillbrook: the books of this run that have not started go through the per-book launcher, not the warm converter: %1</source>
         <translation>Quillbrook&#xa0;: les livres de cette conversion pas encore commencés passent par le lanceur livre par livre, et non par le convertisseur préchargé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>cannot be examined (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is not in the settings format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>took longer than %1 minutes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>used more than %1 MB of memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its file name is not valid UTF-8.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The converter&apos;s messages were not kept: %1 is a link or not a folder of the user&apos;s own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No temporary folder is safe to use: %1, and no private folder of the user&apos;s own can be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not the user&apos;s own private folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quillbrook: the temporary folder is not used, because %1; the working files go into %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Quillbrook: the settings file %1 %2; the defaults are used instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quillbrook</name>
+    <message>
+        <source>%1 cannot be examined (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>other users can write in %1, which has no sticky bit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -73,8 +73,13 @@ QString fakeEventsFile(const QString& fakeFolder) {
     return fakeFolder + QStringLiteral("/events");
 }
 
+// As the program words it: with its English translation installed, the
+// singular for one book.
 QString doneLine(int converted, int taken) {
-    return QStringLiteral("Done.\r\n%1 of %2 files were converted.").arg(converted).arg(taken);
+    return QStringLiteral("Done.\r\n") +
+           QCoreApplication::translate("Quillbrook", "%1 of %n files were converted.", nullptr,
+                                       taken)
+               .arg(converted);
 }
 
 void putBack(const char* name, const QByteArray& saved) {

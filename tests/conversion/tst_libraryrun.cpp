@@ -64,6 +64,7 @@ private:
     QString book(const QString& relativePath) { return fx_->write(relativePath, "convert"); }
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -77,6 +78,10 @@ private slots:
     void stoppedRunIsResumedByRunningItAgain();
     void booksAddedDuringARunAreConverted();
 };
+
+void LibraryRunTest::initTestCase() {
+    quillbrook::test::installEnglishTexts();
+}
 
 void LibraryRunTest::init() {
     fx_ = std::make_unique<test::ConversionFixture>();
@@ -230,11 +235,11 @@ void LibraryRunTest::skipRule() {
     QCOMPARE(fx_->fakeCalls().size(), skipped ? 0 : 1);
     const QString message = fx_->dialogs().messages().constFirst();
     if (skipped) {
-        QCOMPARE(message, QStringLiteral("Done.\r\n0 of 1 files were converted.\r\n") + skippedOne);
+        QCOMPARE(message, QStringLiteral("Done.\r\n0 of 1 file was converted.\r\n") + skippedOne);
         QCOMPARE(test::readAll(epub), QByteArray("converted earlier"));
     } else if (atOutput == "folder") {
         QVERIFY(message.startsWith(
-            QStringLiteral("Done.\r\n0 of 1 files were converted.\r\n\r\nThese files:\r\n\r\n") +
+            QStringLiteral("Done.\r\n0 of 1 file was converted.\r\n\r\nThese files:\r\n\r\n") +
             emma));
     } else {
         QCOMPARE(message, test::doneAllConverted(1));

@@ -1,5 +1,6 @@
 #include "failure.h"
 #include "runoutcomes.h"
+#include "testenvironment.h"
 
 #include <QTest>
 
@@ -43,11 +44,16 @@ class RunOutcomesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void finalMessage_data();
     void finalMessage();
     void reasons_data();
     void reasons();
 };
+
+void RunOutcomesTest::initTestCase() {
+    quillbrook::test::installEnglishTexts();
+}
 
 void RunOutcomesTest::finalMessage_data() {
     QTest::addColumn<Outcomes>("outcomes");
@@ -67,7 +73,7 @@ void RunOutcomesTest::finalMessage_data() {
                closing;
     QTest::newRow("a failure without a reason")
         << Outcomes{failed("/a.mobi", {})} << QString()
-        << "Done.\r\n0 of 1 files were converted.\r\n\r\nThese files:\r\n\r\n/a.mobi\r\n\r\n" +
+        << "Done.\r\n0 of 1 file was converted.\r\n\r\nThese files:\r\n\r\n/a.mobi\r\n\r\n" +
                closing;
     QTest::newRow("failures with their logs kept")
         << Outcomes{failed("/a.mobi", " Error: bad"), converted("/b.mobi")}
@@ -84,7 +90,7 @@ void RunOutcomesTest::finalMessage_data() {
                                          renamedHeading + "\r\n/y/book.mobi -> book (2).epub";
     QTest::newRow("damaged only") << Outcomes{converted("/a.mobi", {}, "its text ends early")}
                                   << QString()
-                                  << "Done.\r\n1 of 1 files were converted.\r\n\r\n" +
+                                  << "Done.\r\n1 of 1 file was converted.\r\n\r\n" +
                                          damagedHeading + "\r\n/a.mobi (its text ends early)";
     // A failed input is named once, with its reason, whatever else it had.
     QTest::newRow("every section, in order")

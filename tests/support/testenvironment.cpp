@@ -1,6 +1,9 @@
 #include "testenvironment.h"
 
+#include <QCoreApplication>
 #include <QSettings>
+#include <QTest>
+#include <QTranslator>
 
 namespace quillbrook::test {
 
@@ -30,6 +33,13 @@ QString storedSetting(const QString& key) {
 
 QString builtProgramFolder() {
     return qEnvironmentVariable("QUILLBROOK_PROGRAM_DIR");
+}
+
+void installEnglishTexts() {
+    auto* english = new QTranslator(QCoreApplication::instance());
+    QVERIFY2(english->load(QStringLiteral(QUILLBROOK_ENGLISH_TRANSLATION)),
+             QUILLBROOK_ENGLISH_TRANSLATION);
+    QCoreApplication::installTranslator(english);
 }
 
 } // namespace quillbrook::test

@@ -17,6 +17,10 @@ QString storedSetting(const QString& key);
 // beside the program.
 QString builtProgramFolder();
 
+// Installs the program's English translation, which gives the English texts
+// with a count their singular ("1 file was skipped"), as the program does.
+void installEnglishTexts();
+
 } // namespace quillbrook::test
 
 class QWidget;
