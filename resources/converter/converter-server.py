@@ -15,8 +15,11 @@
 #     ended <book id> signal <number>
 #     error <book id> <reason>
 # When standard input closes, every child is ended and the server exits. The
-# server never starts Qt: a process that has started Qt must not fork. Its
-# starter gives it a process group of its own and the parent-death signal.
+# server imports calibre's Qt modules but never starts a Qt application: a
+# process that has started one must not fork. Its starter gives it a process
+# group of its own and the parent-death signal. Nor does the server fork while it runs a second thread (a library may start one):
+# the child would inherit locks that no thread of its own can release, so the
+# book is refused with the reason and goes through the per-book launcher.
 
 import ast
 import atexit
@@ -59,19 +62,56 @@ def take_calibre_settings(ebook_convert):
     exec(compile(ast.Module(prelude, []), ebook_convert, 'exec'), {'__name__': '__main__'})
 
 
-# Modules that every MOBI to EPUB conversion imports on its way and that do
-# not load Qt; each child would otherwise import them again. One that a
-# calibre version does not have is passed over.
+# Modules that a MOBI or KF8 to EPUB conversion imports on its way, found by
+# comparing sys.modules in a child before and after converting books; each
+# child would otherwise import them again. calibre draws the default cover
+# with Qt, so its Qt modules are here too: importing them starts neither a Qt
+# application nor a thread. One that a calibre version does not have is
+# passed over.
 WARM_MODULES = (
+    'calibre.ebooks.conversion.plumber',
+    'calibre.ebooks.mobi.reader.mobi6',
+    'calibre.ebooks.mobi.reader.mobi8',
+    'calibre.ebooks.mobi.writer2.resources',
+    'calibre.ebooks.compression.palmdoc',
+    'calibre.ebooks.oeb.reader',
+    'calibre.ebooks.oeb.writer',
+    'calibre.ebooks.oeb.transforms.cover',
+    'calibre.ebooks.oeb.transforms.data_url',
+    'calibre.ebooks.oeb.transforms.filenames',
+    'calibre.ebooks.oeb.transforms.guide',
     'calibre.ebooks.oeb.transforms.jacket',
     'calibre.ebooks.oeb.transforms.flatcss',
+    'calibre.ebooks.oeb.transforms.metadata',
+    'calibre.ebooks.oeb.transforms.page_margin',
+    'calibre.ebooks.oeb.transforms.rescale',
     'calibre.ebooks.oeb.transforms.split',
     'calibre.ebooks.oeb.transforms.structure',
+    'calibre.ebooks.oeb.transforms.trimmanifest',
     'calibre.ebooks.oeb.polish.container',
     'calibre.ebooks.metadata.opf2',
     'calibre.ebooks.unihandecode.unidecoder',
+    'calibre.ebooks.covers',
+    'calibre.gui2',
+    'calibre.utils.img',
+    'calibre.utils.terminal',
     'css_parser',
+    'tinycss.color3',
+    'dateutil.parser',
+    'dateutil.relativedelta',
+    'decimal',
+    'fractions',
+    'pkgutil',
     'PIL.Image',
+    'PIL.BmpImagePlugin',
+    'PIL.GifImagePlugin',
+    'PIL.ImageChops',
+    'PIL.ImageOps',
+    'PIL.ImageSequence',
+    'PIL.JpegImagePlugin',
+    'PIL.PngImagePlugin',
+    'PIL.PpmImagePlugin',
+    'PIL.TiffImagePlugin',
 )
 
 
@@ -85,9 +125,11 @@ def load_calibre():
             __import__(module)
         except ImportError:
             pass
-    if any(name.startswith(('PyQt', 'qt.')) for name in sys.modules):
-        raise SystemExit('loading calibre started Qt')
     return main
+
+
+def thread_count():
+    return len(os.listdir('/proc/self/task'))
 
 
 class Answers:
@@ -205,6 +247,12 @@ class Server:
             log_fd = os.open(log_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_CLOEXEC, 0o666)
         except OSError as error:
             self.answers.send('error', book, 'the log could not be opened: ' + error.strerror)
+            return
+        threads = thread_count()
+        if threads != 1:
+            os.close(log_fd)
+            self.answers.send('error', book, 'the converter server runs %d threads, and a process '
+                              'with more than one thread may not fork' % threads)
             return
         sys.stdout.flush()
         sys.stderr.flush()
