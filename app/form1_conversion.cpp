@@ -2,8 +2,10 @@
 #include "form1.h"
 #include "outputdestination.h"
 #include "runendnotice.h"
+#include "warmconverterkeeper.h"
 
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace quillbrook {
 
@@ -38,6 +40,8 @@ void Form1::connectConversionCommands() {
         };
         return window;
     };
+    conversionState_.warmConverter =
+        new WarmConverterKeeper(*ListView1->model(), lifetime(), programFolder(), this);
     connect(PushButton2, &QPushButton::clicked, this, [window] { PushButton2_Click(window()); });
     connect(PushButton9, &QPushButton::clicked, this, [window] { PushButton9_Click(window()); });
 }

@@ -91,6 +91,15 @@ void PreparedConverter::remove() {
     folder_.reset();
 }
 
+bool PreparedConverter::adopt(std::unique_ptr<PreparedConverter> prepared) {
+    if (!prepared)
+        return false;
+    remove();
+    server_ = std::move(prepared->server_);
+    folder_ = std::move(prepared->folder_);
+    return true;
+}
+
 QString PreparedConverter::launcher() const {
     return workingFile(QStringLiteral("calibre/ebook-convert.exe"));
 }
@@ -125,7 +134,7 @@ void PreparedConverter::startServer() {
 }
 
 void PreparedConverter::makeFolder() {
-    folder_.emplace();
+    folder_ = std::make_unique<RunFolder>();
     if (!QDir().mkdir(temporaryFolder()))
         throw Failure(PathFileAccessError,
                       QStringLiteral("no folder can be made in %1").arg(folder_->path()),
