@@ -1,5 +1,5 @@
-# Lists the modules a warm converter's child still imports: loads calibre as
-# the server script does, then converts each book given in a forked child and
+# Lists the modules a warm converter's child still imports: loads and warms
+# up calibre as the server script does, then converts each book given in a forked child and
 # prints, per book, the modules that were not loaded before the fork.
 #
 #   /usr/bin/python3 bench/child_imports.py BOOK...
@@ -29,9 +29,6 @@ def imported_by_child(main, book, output):
     if pid == 0:
         os.close(read_end)
         before = set(sys.modules)
-        null = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(null, 1)
-        os.dup2(null, 2)
         try:
             main(['ebook-convert', book, output])
         except SystemExit:
@@ -46,14 +43,21 @@ def imported_by_child(main, book, output):
 
 
 def main():
+    # calibre's own messages go nowhere; this script's go to its standard output.
+    answers = os.fdopen(os.dup(1), 'w', buffering=1)
+    null = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(null, 1)
+    os.dup2(null, 2)
     server = load_server()
     server.take_calibre_settings(shutil.which('ebook-convert'))
     convert = server.load_calibre()
-    print('threads after loading: %d' % server.thread_count())
+    server.warm_up(convert)
+    print('threads after loading: %d' % server.thread_count(), file=answers)
     with tempfile.TemporaryDirectory() as folder:
         for book in sys.argv[1:]:
             names = imported_by_child(convert, book, os.path.join(folder, 'out.epub'))
-            print('%s: %d modules%s' % (book, len(names), (': ' + ' '.join(names)) if names else ''))
+            print('%s: %d modules%s' % (book, len(names), (': ' + ' '.join(names)) if names else ''),
+                  file=answers)
 
 
 if __name__ == '__main__':

@@ -128,6 +128,39 @@ def load_calibre():
     return main
 
 
+# A page made into a KF8 book and back into EPUB once before the first fork.
+WARM_UP_PAGE = b"""<html><head><title>Warm-up</title>
+<style>p { text-indent: 1em } .middle { text-align: center }</style></head><body>
+<h1>Warm-up</h1><p>A <i>small</i> book that calibre converts once, so that
+every child begins where a second book would.</p>
+<h2 class="middle">Two</h2><p>The <b>end</b>.</p></body></html>"""
+
+
+def warm_up(main):
+    """calibre does much the first time it converts a book in a process: it
+    compiles patterns, builds parsers and fills caches. Done once here, before
+    the first fork, every child shares the result. Neither step may start Qt:
+    KF8 output draws nothing (MOBI output would), and the EPUB gets no default
+    cover; the children draw theirs."""
+    with tempfile.TemporaryDirectory() as folder:
+        page, book, epub = (os.path.join(folder, 'warm-up.' + kind)
+                            for kind in ('html', 'azw3', 'epub'))
+        with open(page, 'wb') as html:
+            html.write(WARM_UP_PAGE)
+        for arguments in ([page, book], [book, epub, '--no-default-epub-cover']):
+            try:
+                main(['ebook-convert'] + arguments)
+            except SystemExit:
+                pass
+            except Exception:
+                # The children convert without it, only a little slower.
+                traceback.print_exc()
+                break
+    from qt.core import QCoreApplication
+    if QCoreApplication.instance() is not None:
+        raise SystemExit('warming up calibre started a Qt application')
+
+
 def thread_count():
     return len(os.listdir('/proc/self/task'))
 
@@ -321,6 +354,7 @@ def main():
     os.dup2(2, 1)
     take_calibre_settings(sys.argv[1])
     main = load_calibre()
+    warm_up(main)
     # What is loaded stays out of the children's garbage collections, so that
     # they share its memory with the server instead of copying it.
     gc.freeze()
