@@ -197,13 +197,17 @@ struct ProgramCost {
     double ownProcessor = 0;
 };
 
-ProgramCost programRun(Form1& form, test::ScriptedDialogs& dialogs, const QStringList& books,
-                       const QString& outputs) {
+// Lists the books as a user would before pressing "Start Converting".
+void listBooks(Form1& form, test::ScriptedDialogs& dialogs, const QStringList& books,
+               const QString& outputs) {
     emptyFolder(outputs);
     form.setText1(outputs);
     listInputs(form, books);
     dialogs.forget();
     QTest::qWait(pauseBeforeStartMs);
+}
+
+ProgramCost programRun(Form1& form, test::ScriptedDialogs& dialogs, const QStringList& books) {
     const double processorBefore = ownProcessorSeconds();
     QElapsedTimer timer;
     timer.start();
@@ -338,8 +342,8 @@ int main(int argc, char** argv) {
                 return;
             }
             ProgramCost cost;
-            programCost << converterCostOf(
-                [&] { cost = programRun(form, dialogs, books, outputs); });
+            listBooks(form, dialogs, books, outputs);
+            programCost << converterCostOf([&] { cost = programRun(form, dialogs, books); });
             program << cost.wall;
             ownShare << (cost.ownProcessor - programCost.constLast().samplerSeconds) / cost.wall;
         };
@@ -380,8 +384,9 @@ int main(int argc, char** argv) {
     }
     settingKeys::WarmConverter.write(false);
     double cold = 0;
+    listBooks(form, dialogs, books, outputs);
     const ConverterCost coldCost =
-        converterCostOf([&] { cold = programRun(form, dialogs, books, outputs).wall; });
+        converterCostOf([&] { cold = programRun(form, dialogs, books).wall; });
     const auto medianOf = [](const QList<ConverterCost>& costs, double ConverterCost::*figure) {
         QList<double> values;
         for (const ConverterCost& cost : costs)
