@@ -7,6 +7,7 @@
 #include "settingskeys.h"
 
 #include <QAbstractItemModel>
+#include <utility>
 
 namespace quillbrook {
 
@@ -46,8 +47,9 @@ WarmConverterKeeper::~WarmConverterKeeper() {
 // Only the list's first book starts it: a run that took the converter over
 // leaves the list full, and the next run prepares its own as before.
 void WarmConverterKeeper::booksInserted(int first, int last) {
-    if (list_.rowCount() != last - first + 1)
+    if (list_.rowCount() != last - first + 1 || asked_)
         return;
+    asked_ = true;
     // After the add that listed the book, not inside it.
     QTimer::singleShot(0, this, &WarmConverterKeeper::prepare);
 }
@@ -58,7 +60,8 @@ void WarmConverterKeeper::listShrank() {
 }
 
 void WarmConverterKeeper::prepare() {
-    if (ended_ || kept_ || list_.rowCount() == 0 || lifetime_.ended() || !warmConverterWanted())
+    if (!std::exchange(asked_, false) || ended_ || kept_ || list_.rowCount() == 0 ||
+        lifetime_.ended() || !warmConverterWanted())
         return;
     auto prepared = std::make_unique<PreparedConverter>();
     if (!prepared->prepare(programFolder_, lifetime_).isEmpty() || !prepared->server())
@@ -74,6 +77,7 @@ void WarmConverterKeeper::prepare() {
 }
 
 std::unique_ptr<PreparedConverter> WarmConverterKeeper::take() {
+    asked_ = false;
     const auto serving = [](const ConverterServer& server) {
         return server.isStarting() || server.isReady();
     };
@@ -92,6 +96,7 @@ void WarmConverterKeeper::end() {
 }
 
 void WarmConverterKeeper::drop() {
+    asked_ = false;
     idle_.stop();
     kept_.reset();
 }

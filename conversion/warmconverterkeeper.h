@@ -49,6 +49,9 @@ private:
     QString programFolder_;
     std::unique_ptr<PreparedConverter> kept_;
     QTimer idle_;
+    // The list's first book asked for a converter that is not prepared yet;
+    // a run that starts first, or an emptied list, cancels it.
+    bool asked_ = false;
     bool ended_ = false;
 };
 
