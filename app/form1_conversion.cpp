@@ -2,9 +2,11 @@
 #include "form1.h"
 #include "outputdestination.h"
 #include "runendnotice.h"
+#include "warmconverterkeeper.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace quillbrook {
 
@@ -40,6 +42,8 @@ void Form1::connectConversionCommands() {
         };
         return window;
     };
+    conversionState_.warmConverter =
+        new WarmConverterKeeper(*ListView1->model(), lifetime(), programFolder(), this);
     connect(PushButton2, &QPushButton::clicked, this, [window] { PushButton2_Click(window()); });
     connect(PushButton9, &QPushButton::clicked, this, [window] { PushButton9_Click(window()); });
 }

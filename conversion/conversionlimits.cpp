@@ -24,7 +24,7 @@ QString plainNumber(double number) {
 ConversionLimits ConversionLimits::fromSettings() {
     ConversionLimits limits;
     limits.minutes_ = settingKeys::LongestConversionMinutes.read();
-    limits.megabytes_ = settingKeys::ConverterMemoryMB.read();
+    limits.megabytes_ = settingKeys::ConverterMemoryMB.read(defaultConverterMemoryMB);
     return limits;
 }
 

@@ -58,7 +58,9 @@ void ConversionRun::start() {
     op_.step(108, [&] { frontEnd_->beginBusy(); });
     op_.step(110, [&] { outcomes_.clear(); });
     const QString setupProblem =
-        converter_.prepare(frontEnd_->programFolder(), frontEnd_->lifetime());
+        converter_.adopt(frontEnd_->preparedConverter())
+            ? QString()
+            : converter_.prepare(frontEnd_->programFolder(), frontEnd_->lifetime());
     if (!setupProblem.isEmpty() || op_.abandoned()) {
         converter_.remove();
         op_.step(200, [&] { frontEnd_->endBusy(); });

@@ -4,6 +4,8 @@
 #include "conversionrun.h"
 #include "dialogs.h"
 #include "inputlist.h"
+#include "preparedconverter.h"
+#include "warmconverterkeeper.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -25,6 +27,10 @@ public:
     Dialogs& dialogs() override { return w_.dialogs; }
     const ProgramLifetime& lifetime() const override { return w_.lifetime; }
     QString programFolder() const override { return w_.programFolder; }
+    std::unique_ptr<PreparedConverter> preparedConverter() override {
+        auto* keeper = qobject_cast<WarmConverterKeeper*>(w_.state.warmConverter.data());
+        return keeper ? keeper->take() : nullptr;
+    }
 
     int itemCount() const override { return inputlist::count(w_.ListView1); }
     QString itemText(int position) const override {
@@ -88,6 +94,8 @@ bool askToStopConversionRunBeforeClosing(ConversionWindowState& state) {
 void endConversionRun(ConversionWindowState& state) {
     if (auto* run = qobject_cast<ConversionRun*>(state.run.data()))
         run->abandon();
+    if (auto* keeper = qobject_cast<WarmConverterKeeper*>(state.warmConverter.data()))
+        keeper->end();
 }
 
 } // namespace quillbrook

@@ -23,6 +23,9 @@ struct ConversionWindowState {
     // The conversion run going on, from the press of "Start Converting" until
     // its final message has been closed; a further press offers to stop it.
     QPointer<QObject> run;
+    // The warm converter kept between runs (a WarmConverterKeeper), which the
+    // next run takes over.
+    QPointer<QObject> warmConverter;
     // The folder "..." preselects; kept so that a failed read of the stored one
     // still starts at the folder chosen earlier.
     QString lastFolderDot;
@@ -64,7 +67,8 @@ void PushButton2_Click(const ConversionWindow& window);
 bool askToStopConversionRunBeforeClosing(ConversionWindowState& state);
 
 // The window is closing: ends every converter of a run that is going on, with
-// everything it started, and removes the run's working folder. No message.
+// everything it started, and removes the run's working folder; so too the
+// warm converter kept between runs. No message.
 void endConversionRun(ConversionWindowState& state);
 
 } // namespace quillbrook

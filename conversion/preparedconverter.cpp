@@ -106,6 +106,15 @@ void PreparedConverter::remove() {
     folder_.reset();
 }
 
+bool PreparedConverter::adopt(std::unique_ptr<PreparedConverter> prepared) {
+    if (!prepared)
+        return false;
+    remove();
+    server_ = std::move(prepared->server_);
+    folder_ = std::move(prepared->folder_);
+    return true;
+}
+
 QString PreparedConverter::launcher() const {
     return workingFile(QStringLiteral("calibre/ebook-convert.exe"));
 }
@@ -141,7 +150,7 @@ void PreparedConverter::startServer() {
 }
 
 void PreparedConverter::makeFolder() {
-    folder_.emplace();
+    folder_ = std::make_unique<RunFolder>();
     if (mkdirat(folder_->descriptor(), "tmp", 0700) != 0)
         throw Failure(PathFileAccessError,
                       QCoreApplication::translate("Quillbrook", "no folder can be made in %1")

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 namespace quillbrook {
 
@@ -27,6 +26,10 @@ public:
     // reason it is not, in plain words; then nothing of it is left.
     QString prepare(const QString& programFolder, const ProgramLifetime& lifetime);
 
+    // Takes over a converter prepared earlier, folder and server, in place of
+    // preparing one; false, and nothing changes, when there is none.
+    bool adopt(std::unique_ptr<PreparedConverter> prepared);
+
     // The unpacked launcher the batch files run.
     QString launcher() const;
     // A file of the run's own, beside the unpacked converter.
@@ -47,7 +50,7 @@ private:
     void checkLauncher() const;
     void startServer();
 
-    std::optional<RunFolder> folder_;
+    std::unique_ptr<RunFolder> folder_;
     // Declared after the folder: the server and its children end before the folder goes.
     std::unique_ptr<ConverterServer> server_;
 };

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "machinecapacity.h"
 #include "settingskeys.h"
 
 #include <QString>
 #include <chrono>
+#include <memory>
 
 namespace quillbrook {
 
 class ConversionRun;
+class PreparedConverter;
 struct InputOutcome;
 class Dialogs;
 class ProgramLifetime;
@@ -25,6 +28,9 @@ public:
     virtual const ProgramLifetime& lifetime() const = 0;
     // The folder the zip-extraction component is loaded from.
     virtual QString programFolder() const = 0;
+    // A converter prepared before the run, which the run takes over instead
+    // of preparing its own; null when there is none.
+    virtual std::unique_ptr<PreparedConverter> preparedConverter() { return nullptr; }
 
     // The input list, read as it is now: items may be added during a run.
     virtual int itemCount() const = 0;
@@ -44,7 +50,9 @@ public:
     // "Skip books already converted".
     virtual bool skipsConverted() const = 0;
     // How many converters the run keeps going at once.
-    virtual int simultaneousConversions() const { return SimultaneousConversions(); }
+    virtual int simultaneousConversions() const {
+        return SimultaneousConversions(simultaneousConversionsForThisMachine());
+    }
 
     // True while a folder add is listing files; a run may not start then.
     virtual bool folderAddGoingOn() const = 0;

@@ -39,14 +39,13 @@ struct TruthSetting {
 };
 
 // A whole number from lowest to highest; no value, or a text that is not such
-// a number, reads as what the fallback gives.
+// a number, reads as the fallback its reader gives.
 struct CountSetting {
     QLatin1String key;
     int lowest;
     int highest;
-    int (*fallback)();
 
-    int read() const;
+    int read(int fallback) const;
 };
 
 // Minutes, fractions allowed; no value, a negative number, or a text that is
@@ -64,17 +63,16 @@ struct MinutesSetting {
 };
 
 // What "ConverterMemoryMB" reads as while it has no value: 4,096 MB.
-int defaultConverterMemoryMB();
+inline constexpr int defaultConverterMemoryMB = 4096;
 
 // The most conversions a run keeps going at once, however it is told the number.
 inline constexpr int mostSimultaneousConversions = 16;
 
 // How many conversions a machine runs at once by default: one per processor
 // core, yet at most one per 400 MB of the memory available (availableBytes,
-// negative when unknown), and from 1 to mostSimultaneousConversions.
+// negative when unknown), and from 1 to mostSimultaneousConversions. What the
+// machine lets the program use is read above the core (machinecapacity.h).
 int simultaneousConversionsFor(int cores, qint64 availableBytes);
-// The same for this machine now: its cores, and MemAvailable of /proc/meminfo.
-int simultaneousConversionsForThisMachine();
 
 namespace settingKeys {
 // Whether "Save results to this folder:" is selected.
@@ -94,10 +92,10 @@ inline constexpr TextSetting LastFolder{QLatin1String("LastFolder"), QLatin1Stri
 // The extensions last entered for "Add All MOBI File(s) In Folder", as typed:
 // one, or several separated by spaces or commas.
 inline constexpr TextSetting Extension{QLatin1String("Extension"), QLatin1String("mobi")};
-// How many converters a run keeps going at once.
+// How many converters a run keeps going at once; without a value, what the
+// machine allows.
 inline constexpr CountSetting SimultaneousConversions{QLatin1String("SimultaneousConversions"), 1,
-                                                      mostSimultaneousConversions,
-                                                      simultaneousConversionsForThisMachine};
+                                                      mostSimultaneousConversions};
 // After how many minutes without a new log line a converter counts as hung; 0
 // turns the watch off.
 inline constexpr MinutesSetting StalledConverterMinutes{QLatin1String("StalledConverterMinutes"),
@@ -111,14 +109,13 @@ inline constexpr MinutesSetting LongestConversionMinutes{QLatin1String("LongestC
                                                          60, 1000000, 0.1};
 // How many megabytes of memory one converter (its process group) may use
 // before it is ended; 0 turns the limit off.
-inline constexpr CountSetting ConverterMemoryMB{QLatin1String("ConverterMemoryMB"), 0, 1048576,
-                                                defaultConverterMemoryMB};
+inline constexpr CountSetting ConverterMemoryMB{QLatin1String("ConverterMemoryMB"), 0, 1048576};
 } // namespace settingKeys
 
 // The run's count of converters and its stall limit, by the names the run
 // reads them under; "WarmConverter" is read through its entry above.
-inline int SimultaneousConversions() {
-    return settingKeys::SimultaneousConversions.read();
+inline int SimultaneousConversions(int machineDefault) {
+    return settingKeys::SimultaneousConversions.read(machineDefault);
 }
 inline double StalledConverterMinutes() {
     return settingKeys::StalledConverterMinutes.read();

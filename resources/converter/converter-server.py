@@ -15,8 +15,11 @@
 #     ended <book id> signal <number>
 #     error <book id> <reason>
 # When standard input closes, every child is ended and the server exits. The
-# server never starts Qt: a process that has started Qt must not fork. Its
-# starter gives it a process group of its own and the parent-death signal.
+# server imports calibre's Qt modules but never starts a Qt application: a
+# process that has started one must not fork. Its starter gives it a process
+# group of its own and the parent-death signal. Nor does the server fork while it runs a second thread (a library may start one):
+# the child would inherit locks that no thread of its own can release, so the
+# book is refused with the reason and goes through the per-book launcher.
 
 import ast
 import atexit
@@ -59,19 +62,56 @@ def take_calibre_settings(ebook_convert):
     exec(compile(ast.Module(prelude, []), ebook_convert, 'exec'), {'__name__': '__main__'})
 
 
-# Modules that every MOBI to EPUB conversion imports on its way and that do
-# not load Qt; each child would otherwise import them again. One that a
-# calibre version does not have is passed over.
+# Modules that a MOBI or KF8 to EPUB conversion imports on its way, found by
+# comparing sys.modules in a child before and after converting books; each
+# child would otherwise import them again. calibre draws the default cover
+# with Qt, so its Qt modules are here too: importing them starts neither a Qt
+# application nor a thread. One that a calibre version does not have is
+# passed over.
 WARM_MODULES = (
+    'calibre.ebooks.conversion.plumber',
+    'calibre.ebooks.mobi.reader.mobi6',
+    'calibre.ebooks.mobi.reader.mobi8',
+    'calibre.ebooks.mobi.writer2.resources',
+    'calibre.ebooks.compression.palmdoc',
+    'calibre.ebooks.oeb.reader',
+    'calibre.ebooks.oeb.writer',
+    'calibre.ebooks.oeb.transforms.cover',
+    'calibre.ebooks.oeb.transforms.data_url',
+    'calibre.ebooks.oeb.transforms.filenames',
+    'calibre.ebooks.oeb.transforms.guide',
     'calibre.ebooks.oeb.transforms.jacket',
     'calibre.ebooks.oeb.transforms.flatcss',
+    'calibre.ebooks.oeb.transforms.metadata',
+    'calibre.ebooks.oeb.transforms.page_margin',
+    'calibre.ebooks.oeb.transforms.rescale',
     'calibre.ebooks.oeb.transforms.split',
     'calibre.ebooks.oeb.transforms.structure',
+    'calibre.ebooks.oeb.transforms.trimmanifest',
     'calibre.ebooks.oeb.polish.container',
     'calibre.ebooks.metadata.opf2',
     'calibre.ebooks.unihandecode.unidecoder',
+    'calibre.ebooks.covers',
+    'calibre.gui2',
+    'calibre.utils.img',
+    'calibre.utils.terminal',
     'css_parser',
+    'tinycss.color3',
+    'dateutil.parser',
+    'dateutil.relativedelta',
+    'decimal',
+    'fractions',
+    'pkgutil',
     'PIL.Image',
+    'PIL.BmpImagePlugin',
+    'PIL.GifImagePlugin',
+    'PIL.ImageChops',
+    'PIL.ImageOps',
+    'PIL.ImageSequence',
+    'PIL.JpegImagePlugin',
+    'PIL.PngImagePlugin',
+    'PIL.PpmImagePlugin',
+    'PIL.TiffImagePlugin',
 )
 
 
@@ -85,9 +125,44 @@ def load_calibre():
             __import__(module)
         except ImportError:
             pass
-    if any(name.startswith(('PyQt', 'qt.')) for name in sys.modules):
-        raise SystemExit('loading calibre started Qt')
     return main
+
+
+# A page made into a KF8 book and back into EPUB once before the first fork.
+WARM_UP_PAGE = b"""<html><head><title>Warm-up</title>
+<style>p { text-indent: 1em } .middle { text-align: center }</style></head><body>
+<h1>Warm-up</h1><p>A <i>small</i> book that calibre converts once, so that
+every child begins where a second book would.</p>
+<h2 class="middle">Two</h2><p>The <b>end</b>.</p></body></html>"""
+
+
+def warm_up(main):
+    """calibre does much the first time it converts a book in a process: it
+    compiles patterns, builds parsers and fills caches. Done once here, before
+    the first fork, every child shares the result. Neither step may start Qt:
+    KF8 output draws nothing (MOBI output would), and the EPUB gets no default
+    cover; the children draw theirs."""
+    with tempfile.TemporaryDirectory() as folder:
+        page, book, epub = (os.path.join(folder, 'warm-up.' + kind)
+                            for kind in ('html', 'azw3', 'epub'))
+        with open(page, 'wb') as html:
+            html.write(WARM_UP_PAGE)
+        for arguments in ([page, book], [book, epub, '--no-default-epub-cover']):
+            try:
+                main(['ebook-convert'] + arguments)
+            except SystemExit:
+                pass
+            except Exception:
+                # The children convert without it, only a little slower.
+                traceback.print_exc()
+                break
+    from qt.core import QCoreApplication
+    if QCoreApplication.instance() is not None:
+        raise SystemExit('warming up calibre started a Qt application')
+
+
+def thread_count():
+    return len(os.listdir('/proc/self/task'))
 
 
 class Answers:
@@ -206,6 +281,12 @@ class Server:
         except OSError as error:
             self.answers.send('error', book, 'the log could not be opened: ' + error.strerror)
             return
+        threads = thread_count()
+        if threads != 1:
+            os.close(log_fd)
+            self.answers.send('error', book, 'the converter server runs %d threads, and a process '
+                              'with more than one thread may not fork' % threads)
+            return
         sys.stdout.flush()
         sys.stderr.flush()
         try:
@@ -273,6 +354,7 @@ def main():
     os.dup2(2, 1)
     take_calibre_settings(sys.argv[1])
     main = load_calibre()
+    warm_up(main)
     # What is loaded stays out of the children's garbage collections, so that
     # they share its memory with the server instead of copying it.
     gc.freeze()

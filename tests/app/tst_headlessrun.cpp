@@ -121,6 +121,7 @@ private slots:
     void signalEndsEveryConverterAndRemovesTheRunFolder_data();
     void signalEndsEveryConverterAndRemovesTheRunFolder();
     void runsAgainWithSkipConverted();
+    void serverWithASecondThreadLeavesEachBookToTheLauncher();
     void printsAFailureOfTheProgramWithItsLocationAndStep();
 
 private:
@@ -399,6 +400,45 @@ void HeadlessRunTest::runsAgainWithSkipConverted() {
     QCOMPARE(again.exitStatus, 0);
     QVERIFY2(again.output.startsWith("Done.\n"), qPrintable(again.output));
     QCOMPARE(again.errorLines.size(), 2);
+}
+
+// A library that starts a thread in calibre's Python (here Python's own
+// sitecustomize hook, first on PYTHONPATH) makes the warm converter's server
+// unsafe to fork: it refuses each book with the reason, and the book goes
+// through the per-book launcher, converted all the same.
+void HeadlessRunTest::serverWithASecondThreadLeavesEachBookToTheLauncher() {
+    const QString samples = test::builtProgramFolder() + QStringLiteral("/Samples");
+    QStringList inputs;
+    for (const QString& book : QDir(samples).entryList({"*.mobi"}, QDir::Files, QDir::Name)) {
+        inputs << fx_->files() + '/' + book;
+        QVERIFY(QFile::copy(samples + '/' + book, inputs.constLast()));
+    }
+    QDir(fx_->files()).mkdir("hook");
+    fx_->write("hook/sitecustomize.py", "import threading, time\n"
+                                        "threading.Thread(target=time.sleep, args=(3600,), "
+                                        "daemon=True).start()\n");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PYTHONPATH", fx_->files() + "/hook");
+    program.setProcessEnvironment(environment);
+    program.start(test::builtProgramFolder() + QStringLiteral("/quillbrook"),
+                  QStringList{"--convert", "--jobs", "2"} + inputs);
+    QVERIFY(program.waitForFinished(10 * 60 * 1000));
+
+    QCOMPARE(program.exitCode(), 0);
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(output.startsWith(
+                 QStringLiteral("Done.\n%1 of %1 files were converted.").arg(inputs.size())),
+             qPrintable(output));
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    for (const QString& input : inputs)
+        QVERIFY2(errors.contains(input + " goes through the per-book launcher: the converter "
+                                         "server could not start it (the converter server runs 2 "
+                                         "threads, and a process with more than one thread may "
+                                         "not fork)"),
+                 qPrintable(errors));
+    for (const QString& input : inputs)
+        QVERIFY(QFile::exists(input.chopped(5) + ".epub"));
 }
 
 void HeadlessRunTest::printsAFailureOfTheProgramWithItsLocationAndStep() {

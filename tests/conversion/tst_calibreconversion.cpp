@@ -286,6 +286,7 @@ private slots:
     void lostWarmConverterLeavesItsBooksToTheLauncher();
     void warmConverterEndsWithTheRun_data();
     void warmConverterEndsWithTheRun();
+    void warmConverterWaitsForTheFirstListedBook();
     void swappedHiddenFilesNeverReachAVictim_data();
     void swappedHiddenFilesNeverReachAVictim();
 };
@@ -585,6 +586,50 @@ void CalibreConversionTest::warmConverterEndsWithTheRun() {
              QStringList());
     QCOMPARE(fx.leftInTemporaryFolder(), QStringList());
     fx.dialogs().forget();
+}
+
+// The window loads calibre once the list first holds a book, ends it when
+// the list is emptied, and the next run takes over the one it started then.
+void CalibreConversionTest::warmConverterWaitsForTheFirstListedBook() {
+    test::ConversionFixture fx;
+    RecordingCalibre calibre;
+    test::storeSetting(QStringLiteral("SimultaneousConversions"), QStringLiteral("2"));
+    const QStringList books = samplePaths();
+    const auto servers = [] {
+        QList<qint64> found;
+        for (const qint64 child : childrenOf(getpid()))
+            if (test::readAll(QStringLiteral("/proc/%1/cmdline").arg(child))
+                    .contains("converter-server.py"))
+                found << child;
+        return found;
+    };
+    QTest::qWait(200);
+    QCOMPARE(servers(), QList<qint64>());
+
+    fx.add(books.mid(0, 1));
+    QVERIFY(QTest::qWaitFor([&] { return servers().size() == 1; }, 20000));
+    const qint64 first = servers().constFirst();
+    fx.add(books.mid(1));
+    QTest::qWait(200);
+    QCOMPARE(servers(), QList<qint64>{first});
+    fx.form().PushButton6->click();
+    QVERIFY(test::processEnds(first));
+    QCOMPARE(servers(), QList<qint64>());
+    QCOMPARE(fx.leftInTemporaryFolder(), QStringList());
+
+    fx.add(books);
+    QVERIFY(QTest::qWaitFor([&] { return servers().size() == 1; }, 20000));
+    const qint64 kept = servers().constFirst();
+    fx.form().PushButton2->click();
+    QCOMPARE(serverOnceConverting(getpid()), kept);
+    QCOMPARE(servers(), QList<qint64>{kept});
+    fx.waitForTheRunToEnd();
+
+    QCOMPARE(fx.dialogs().messages(), QStringList{test::doneAllConverted(int(books.size()))});
+    QCOMPARE(calibre.launcherCalls(), QStringList());
+    QVERIFY(test::processEnds(kept));
+    QCOMPARE(servers(), QList<qint64>());
+    QCOMPARE(fx.leftInTemporaryFolder(), QStringList());
 }
 
 void CalibreConversionTest::swappedHiddenFilesNeverReachAVictim_data() {

@@ -1,3 +1,4 @@
+#include "machinecapacity.h"
 #include "outputnames.h"
 #include "settingskeys.h"
 #include "testenvironment.h"
@@ -41,7 +42,7 @@ void ConversionPartsTest::simultaneousConversions() {
     QFETCH(int, count);
     if (!stored.isNull())
         test::storeSetting(QStringLiteral("SimultaneousConversions"), stored);
-    QCOMPARE(SimultaneousConversions(), count);
+    QCOMPARE(SimultaneousConversions(simultaneousConversionsForThisMachine()), count);
 }
 
 void ConversionPartsTest::defaultSimultaneousConversions_data() {

@@ -1,0 +1,48 @@
+# calibre's own work on a set of books, with nothing of the program around
+# it: loads calibre once, as the warm converter's server does, then converts
+# the books one after the other in this same process.
+#
+#   <calibre's python> bench/calibre_limit.py OUTPUT-FOLDER BOOK...
+#
+# Prints "loaded" once calibre is loaded, then for each book
+# "<wall seconds> <exit status> <book>".
+
+import importlib.util
+import os
+import shutil
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def load_server():
+    path = os.path.join(HERE, '..', 'resources', 'converter', 'converter-server.py')
+    spec = importlib.util.spec_from_file_location('converter_server', path)
+    server = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(server)
+    return server
+
+
+def main():
+    answers = os.fdopen(os.dup(1), 'w', buffering=1)
+    null = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(null, 1)
+    os.dup2(null, 2)
+    server = load_server()
+    server.take_calibre_settings(shutil.which('ebook-convert'))
+    convert = server.load_calibre()
+    answers.write('loaded\n')
+    output_folder, books = sys.argv[1], sys.argv[2:]
+    for number, book in enumerate(books):
+        output = os.path.join(output_folder, '%d.epub' % number)
+        began = time.perf_counter()
+        try:
+            status = convert(['ebook-convert', book, output]) or 0
+        except SystemExit as exit_request:
+            status = exit_request.code or 0
+        answers.write('%.6f %s %s\n' % (time.perf_counter() - began, status, book))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,64 @@
+# Lists the modules a warm converter's child still imports: loads and warms
+# up calibre as the server script does, then converts each book given in a forked child and
+# prints, per book, the modules that were not loaded before the fork.
+#
+#   /usr/bin/python3 bench/child_imports.py BOOK...
+#
+# Run it on calibre's own Python (the one ebook-convert names on its first line).
+
+import importlib.util
+import os
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def load_server():
+    path = os.path.join(HERE, '..', 'resources', 'converter', 'converter-server.py')
+    spec = importlib.util.spec_from_file_location('converter_server', path)
+    server = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(server)
+    return server
+
+
+def imported_by_child(main, book, output):
+    read_end, write_end = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(read_end)
+        before = set(sys.modules)
+        try:
+            main(['ebook-convert', book, output])
+        except SystemExit:
+            pass
+        os.write(write_end, '\n'.join(sorted(set(sys.modules) - before)).encode())
+        os._exit(0)
+    os.close(write_end)
+    with os.fdopen(read_end, 'rb') as answer:
+        names = answer.read().decode().split()
+    os.waitpid(pid, 0)
+    return names
+
+
+def main():
+    # calibre's own messages go nowhere; this script's go to its standard output.
+    answers = os.fdopen(os.dup(1), 'w', buffering=1)
+    null = os.open(os.devnull, os.O_WRONLY)
+    os.dup2(null, 1)
+    os.dup2(null, 2)
+    server = load_server()
+    server.take_calibre_settings(shutil.which('ebook-convert'))
+    convert = server.load_calibre()
+    server.warm_up(convert)
+    print('threads after loading: %d' % server.thread_count(), file=answers)
+    with tempfile.TemporaryDirectory() as folder:
+        for book in sys.argv[1:]:
+            names = imported_by_child(convert, book, os.path.join(folder, 'out.epub'))
+            print('%s: %d modules%s' % (book, len(names), (': ' + ' '.join(names)) if names else ''),
+                  file=answers)
+
+
+if __name__ == '__main__':
+    main()
