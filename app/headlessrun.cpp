@@ -65,8 +65,10 @@ public:
     QString outputFolderText() const override { return request_.outputFolder; }
     bool keepsSubfolders() const override { return request_.keepSubfolders; }
     bool skipsConverted() const override { return request_.skipConverted; }
-    int simultaneousConversions() const override {
-        return request_.jobs.value_or(RunFrontEnd::simultaneousConversions());
+    RunSettings runSettings() const override {
+        RunSettings settings = readRunSettings();
+        settings.simultaneousConversions = request_.jobs.value_or(settings.simultaneousConversions);
+        return settings;
     }
 
     bool folderAddGoingOn() const override { return false; }

@@ -19,6 +19,7 @@
 
 #include "conversionbenchmark.h"
 #include "form1.h"
+#include "runsettings.h"
 #include "scripteddialogs.h"
 #include "settingskeys.h"
 
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {
     const QString inputs = work.path() + QStringLiteral("/in");
     QDir().mkpath(inputs);
     const QStringList books = makeBooks(QStringLiteral(QUILLBROOK_SAMPLE_SOURCES), inputs);
-    const int simultaneous = SimultaneousConversions();
+    const int simultaneous = readRunSettings().simultaneousConversions;
 
     test::ScriptedDialogs dialogs;
     Form1 form(Form1Setup{dialogs, QStringLiteral(QUILLBROOK_PROGRAM_DIR), [] { return 1; }});

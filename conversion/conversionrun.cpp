@@ -6,7 +6,6 @@
 #include "libraryoutputs.h"
 #include "mobicheck.h"
 #include "paths.h"
-#include "settingskeys.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -54,8 +53,9 @@ void ConversionRun::start() {
     }
     op_.step(108, [&] { frontEnd_->beginBusy(); });
     op_.step(110, [&] { outcomes_.clear(); });
+    op_.step(300, [&] { settings_ = frontEnd_->runSettings(); });
     const QString setupProblem =
-        converter_.prepare(frontEnd_->programFolder(), frontEnd_->lifetime());
+        converter_.prepare(frontEnd_->programFolder(), frontEnd_->lifetime(), settings_);
     if (!setupProblem.isEmpty() || op_.abandoned()) {
         converter_.remove();
         op_.step(200, [&] { frontEnd_->endBusy(); });
@@ -66,7 +66,7 @@ void ConversionRun::start() {
         return end();
     }
     op_.step(140, [&] { outcomes_.resize(frontEnd_->itemCount()); });
-    readRunSettings();
+    startStallWatch();
     op_.step(310, [&] { frontEnd_->showProgress(0); });
     phase_ = Phase::converting;
     advance();
@@ -86,15 +86,11 @@ QString ConversionRun::destinationProblem() {
     return problem;
 }
 
-void ConversionRun::readRunSettings() {
-    op_.step(300, [&] {
-        simultaneous_ = frontEnd_->simultaneousConversions();
-        stalledMinutes_ = StalledConverterMinutes();
-    });
-    if (stalledMinutes_ <= 0)
+void ConversionRun::startStallWatch() {
+    if (settings_.stalledConverterMinutes <= 0)
         return;
     // Often enough that a stall is seen within a few percent of the limit.
-    const double limit = stalledMinutes_ * 60000;
+    const double limit = settings_.stalledConverterMinutes * 60000;
     stallWatch_.setInterval(int(std::clamp(limit / 20, 50.0, 1000.0)));
     connect(&stallWatch_, &QTimer::timeout, this, &ConversionRun::watchForStalls);
     stallWatch_.start();
@@ -107,7 +103,7 @@ void ConversionRun::advance() {
     advancing_ = true;
     // The list is read as it is now: items added during the run are taken too.
     while (starting() && nextPosition_ <= frontEnd_->itemCount() &&
-           int(running_.size()) < simultaneous_)
+           int(running_.size()) < settings_.simultaneousConversions)
         begin(nextPosition_++);
     advancing_ = false;
     const bool allBegun = phase_ == Phase::stopped ||
@@ -270,7 +266,7 @@ void ConversionRun::showProcessing(const std::optional<QString>& starting) {
 
 // Starts are held back until every hung converter of this look is ended.
 void ConversionRun::watchForStalls() {
-    const qint64 limit = std::llround(stalledMinutes_ * 60000);
+    const qint64 limit = std::llround(settings_.stalledConverterMinutes * 60000);
     std::vector<InputConversion*> stalled;
     for (const auto& conversion : running_)
         if (conversion->silentFor(limit))
@@ -279,7 +275,7 @@ void ConversionRun::watchForStalls() {
         return;
     const bool held = std::exchange(advancing_, true);
     for (InputConversion* conversion : stalled)
-        conversion->endAsHung(stalledReason(stalledMinutes_));
+        conversion->endAsHung(stalledReason(settings_.stalledConverterMinutes));
     advancing_ = held;
     advance();
 }

@@ -7,6 +7,7 @@
 #include "preparedconverter.h"
 #include "runfrontend.h"
 #include "runoutcomes.h"
+#include "runsettings.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -57,7 +58,7 @@ private:
     };
 
     QString destinationProblem();
-    void readRunSettings();
+    void startStallWatch();
     void advance();
     void begin(int position);
     InputOutcome& outcomeOf(int position);
@@ -96,8 +97,7 @@ private:
     int nextPosition_ = 1;
     int endedCount_ = 0;
     int finishedCount_ = 0;
-    int simultaneous_ = 1;
-    double stalledMinutes_ = 0;
+    RunSettings settings_;
     QTimer stallWatch_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settingskeys.h"
+#include "runsettings.h"
 
 #include <QString>
 #include <chrono>
@@ -43,8 +43,8 @@ public:
     virtual bool keepsSubfolders() const = 0;
     // "Skip books already converted".
     virtual bool skipsConverted() const = 0;
-    // How many converters the run keeps going at once.
-    virtual int simultaneousConversions() const { return SimultaneousConversions(); }
+    // The settings the run goes by, read once as it starts.
+    virtual RunSettings runSettings() const { return readRunSettings(); }
 
     // True while a folder add is listing files; a run may not start then.
     virtual bool folderAddGoingOn() const = 0;

@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <optional>
 
 namespace quillbrook {
 
@@ -39,14 +40,14 @@ struct TruthSetting {
 };
 
 // A whole number from lowest to highest; no value, or a text that is not such
-// a number, reads as what the fallback gives.
+// a number, reads as nothing, and the reader puts in its default, which may
+// depend on the machine.
 struct CountSetting {
     QLatin1String key;
     int lowest;
     int highest;
-    int (*fallback)();
 
-    int read() const;
+    std::optional<int> read() const;
 };
 
 // Minutes, fractions allowed; no value, a negative number, or a text that is
@@ -62,13 +63,6 @@ struct MinutesSetting {
 
 // The most conversions a run keeps going at once, however it is told the number.
 inline constexpr int mostSimultaneousConversions = 16;
-
-// How many conversions a machine runs at once by default: one per processor
-// core, yet at most one per 400 MB of the memory available (availableBytes,
-// negative when unknown), and from 1 to mostSimultaneousConversions.
-int simultaneousConversionsFor(int cores, qint64 availableBytes);
-// The same for this machine now: its cores, and MemAvailable of /proc/meminfo.
-int simultaneousConversionsForThisMachine();
 
 namespace settingKeys {
 // Whether "Save results to this folder:" is selected.
@@ -88,10 +82,10 @@ inline constexpr TextSetting LastFolder{QLatin1String("LastFolder"), QLatin1Stri
 // The extensions last entered for "Add All MOBI File(s) In Folder", as typed:
 // one, or several separated by spaces or commas.
 inline constexpr TextSetting Extension{QLatin1String("Extension"), QLatin1String("mobi")};
-// How many converters a run keeps going at once.
+// How many converters a run keeps going at once; without a value, as many as
+// the machine runs well (see RunSettings).
 inline constexpr CountSetting SimultaneousConversions{QLatin1String("SimultaneousConversions"), 1,
-                                                      mostSimultaneousConversions,
-                                                      simultaneousConversionsForThisMachine};
+                                                      mostSimultaneousConversions};
 // After how many minutes without a new log line a converter counts as hung; 0
 // turns the watch off.
 inline constexpr MinutesSetting StalledConverterMinutes{QLatin1String("StalledConverterMinutes"),
@@ -100,14 +94,5 @@ inline constexpr MinutesSetting StalledConverterMinutes{QLatin1String("StalledCo
 // or starts the per-book launcher for every book.
 inline constexpr TruthSetting WarmConverter{QLatin1String("WarmConverter"), true};
 } // namespace settingKeys
-
-// The run's count of converters and its stall limit, by the names the run
-// reads them under; "WarmConverter" is read through its entry above.
-inline int SimultaneousConversions() {
-    return settingKeys::SimultaneousConversions.read();
-}
-inline double StalledConverterMinutes() {
-    return settingKeys::StalledConverterMinutes.read();
-}
 
 } // namespace quillbrook

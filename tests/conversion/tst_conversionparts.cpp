@@ -1,4 +1,5 @@
 #include "outputnames.h"
+#include "runsettings.h"
 #include "settingskeys.h"
 #include "testenvironment.h"
 
@@ -41,7 +42,7 @@ void ConversionPartsTest::simultaneousConversions() {
     QFETCH(int, count);
     if (!stored.isNull())
         test::storeSetting(QStringLiteral("SimultaneousConversions"), stored);
-    QCOMPARE(SimultaneousConversions(), count);
+    QCOMPARE(readRunSettings().simultaneousConversions, count);
 }
 
 void ConversionPartsTest::defaultSimultaneousConversions_data() {
@@ -74,6 +75,7 @@ void ConversionPartsTest::warmConverter_data() {
     QTest::newRow("absent") << QString() << true;
     QTest::newRow("True") << "True" << true;
     QTest::newRow("False") << "False" << false;
+    QTest::newRow("not a truth") << "warm" << false;
 }
 
 void ConversionPartsTest::warmConverter() {
@@ -81,7 +83,7 @@ void ConversionPartsTest::warmConverter() {
     QFETCH(bool, warm);
     if (!stored.isNull())
         test::storeSetting(QStringLiteral("WarmConverter"), stored);
-    QCOMPARE(settingKeys::WarmConverter.read(), warm);
+    QCOMPARE(readRunSettings().warmConverter, warm);
 }
 
 void ConversionPartsTest::stalledConverterMinutes_data() {
@@ -106,7 +108,7 @@ void ConversionPartsTest::stalledConverterMinutes() {
     QFETCH(double, minutes);
     if (!stored.isNull())
         test::storeSetting(QStringLiteral("StalledConverterMinutes"), stored);
-    QCOMPARE(StalledConverterMinutes(), minutes);
+    QCOMPARE(readRunSettings().stalledConverterMinutes, minutes);
 }
 
 void ConversionPartsTest::equalOutputNamesAreNumbered() {
