@@ -1,9 +1,7 @@
 #include "conversionrun.h"
 
 #include "dialogs.h"
-#include "inputcheck.h"
 #include "keptlogs.h"
-#include "libraryoutputs.h"
 #include "mobicheck.h"
 #include "paths.h"
 
@@ -120,23 +118,15 @@ void ConversionRun::begin(int position) {
     op_.step(146, [&] { input = frontEnd_->itemText(position); });
     outcomeOf(position).input = input;
     op_.step(150, [&] { showProcessing(input); });
-    QString problem;
-    op_.step(302, [&] { problem = inputProblem(input); });
-    QString subfolder;
-    QString output;
-    if (problem.isEmpty()) {
-        subfolder = keptSubfolderOf(position, input);
-        output = formOutput(position, input, subfolder);
-        if (output.isEmpty())
-            problem = failureReason(QStringLiteral("no save option is selected."));
-    }
-    if (problem.isEmpty() && frontEnd_->skipsConverted() && isConvertedAlready(output, input))
+    BookPlan plan;
+    op_.step(302, [&] { plan = planOf(position, input); });
+    if (plan.verdict == BookPlan::Verdict::skip)
         return skip(position);
-    if (problem.isEmpty() && !subfolder.isEmpty())
-        problem = makeSubfolders(FolderOf(output).chopped(subfolder.size()), subfolder);
-    if (!problem.isEmpty())
-        return inputEnded(position, {false, problem});
-    auto conversion = std::make_unique<InputConversion>(position, input, output, converter_, op_);
+    if (plan.verdict == BookPlan::Verdict::fail)
+        return inputEnded(position, {false, plan.reason});
+    outcomeOf(position).renamedTo = plan.renamedTo;
+    auto conversion = std::make_unique<InputConversion>(
+        position, input, ConversionTarget{plan.output, plan.folder}, converter_, op_);
     connect(conversion.get(), &InputConversion::done, this,
             [this, c = conversion.get()](const ConversionEnd& end) { conversionDone(c, end); });
     conversion->start();
@@ -157,12 +147,13 @@ InputOutcome& ConversionRun::outcomeOf(int position) {
     return outcomes_[position - 1];
 }
 
-// Under "Keep sub-folders", a book saved to the output folder goes into the
-// sub-folder it had below the folder it came with.
-QString ConversionRun::keptSubfolderOf(int position, const QString& input) {
-    if (!frontEnd_->savesToFolder() || !frontEnd_->keepsSubfolders())
-        return {};
-    return keptSubfolder(input, frontEnd_->itemBaseFolder(position));
+// The save options are read anew for each book, as the window shows them.
+BookPlan ConversionRun::planOf(int position, const QString& input) {
+    knowInputs();
+    const SaveOptions options{frontEnd_->savesToFolder(), frontEnd_->outputFolderText(),
+                              frontEnd_->savesBesideOriginal(), frontEnd_->keepsSubfolders(),
+                              frontEnd_->skipsConverted()};
+    return destination_.plan(input, frontEnd_->itemBaseFolder(position), options);
 }
 
 // The book's output is newer than the book: it counts as skipped, not as a failure.
@@ -171,34 +162,11 @@ void ConversionRun::skip(int position) {
     inputEnded(position, {false, QString()});
 }
 
-// Output names are decided here, in list order, whatever order the
-// conversions end in; the "(2)" rule holds within each sub-folder.
-QString ConversionRun::formOutput(int position, const QString& input, const QString& subfolder) {
-    QString output;
-    const auto epubName = [&] {
-        return StripExtension(FileNameOf(input)) + QStringLiteral(".epub");
-    };
-    if (op_.when(154, [&] { return frontEnd_->savesToFolder(); }))
-        op_.step(156, [&] {
-            output =
-                CleanPath(frontEnd_->outputFolderText() + pathSeparator + subfolder + epubName());
-        });
-    else if (op_.when(158, [&] { return frontEnd_->savesBesideOriginal(); }))
-        op_.step(160, [&] { output = CleanPath(FolderOf(input) + pathSeparator + epubName()); });
-    if (output.isEmpty())
-        return {};
-    knowInputs();
-    const QString claimed = outputNames_.claim(output);
-    if (claimed != output)
-        outcomeOf(position).renamedTo = FileNameOf(claimed);
-    return claimed;
-}
-
 // Every item of the list is an input no output may replace, also one added
 // while the run goes on, before its own turn comes.
 void ConversionRun::knowInputs() {
     for (const int count = frontEnd_->itemCount(); inputsKnown_ < count;)
-        outputNames_.addInput(frontEnd_->itemText(++inputsKnown_));
+        destination_.addInput(frontEnd_->itemText(++inputsKnown_));
 }
 
 // A conversion that fails to start reports here from inside begin(), before

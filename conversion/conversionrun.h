@@ -1,9 +1,9 @@
 #pragma once
 
+#include "bookdestination.h"
 #include "handledoperation.h"
 #include "inputconversion.h"
 #include "keptlogs.h"
-#include "outputnames.h"
 #include "preparedconverter.h"
 #include "runfrontend.h"
 #include "runoutcomes.h"
@@ -62,9 +62,8 @@ private:
     void advance();
     void begin(int position);
     InputOutcome& outcomeOf(int position);
-    QString keptSubfolderOf(int position, const QString& input);
+    BookPlan planOf(int position, const QString& input);
     void skip(int position);
-    QString formOutput(int position, const QString& input, const QString& subfolder);
     void knowInputs();
     void conversionDone(InputConversion* conversion, const ConversionEnd& end);
     void letGo(InputConversion* conversion);
@@ -86,7 +85,7 @@ private:
     // Set while starts are held back: advance() then starts and finishes nothing.
     bool advancing_ = false;
     PreparedConverter converter_;
-    OutputNames outputNames_;
+    BookDestination destination_;
     std::vector<InputOutcome> outcomes_;
     KeptLogs keptLogs_;
     QElapsedTimer runTime_;

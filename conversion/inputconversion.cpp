@@ -56,9 +56,9 @@ void reportFallBack(const QString& input, const QString& reason) {
 
 } // namespace
 
-InputConversion::InputConversion(int position, QString input, QString output,
+InputConversion::InputConversion(int position, QString input, ConversionTarget target,
                                  const PreparedConverter& converter, HandledOperation& op)
-    : position_(position), input_(std::move(input)), output_(std::move(output)), op_(op),
+    : position_(position), input_(std::move(input)), target_(std::move(target)), op_(op),
       launcher_(converter.launcher()), temporaryFolder_(converter.temporaryFolder()),
       logFile_(converter.workingFile(QStringLiteral("debug-%1.txt").arg(position))),
       batchFile_(converter.workingFile(QStringLiteral("Convert-%1.bat").arg(position))),
@@ -68,7 +68,7 @@ InputConversion::InputConversion(int position, QString input, QString output,
 InputConversion::~InputConversion() = default;
 
 // The batch file is written also for the warm converter: a book it loses
-// goes through the launcher.
+// goes through the launcher, into the same open output folder.
 void InputConversion::start() {
     QString problem = writeBatchFile();
     if (op_.abandoned())
@@ -110,8 +110,9 @@ void InputConversion::settle(const QString& problem) {
 // the process that dies with the program, and the closing comment swallows
 // the carriage return that ends every line the program writes.
 QString InputConversion::writeBatchFile() {
-    if (QString problem = reasonIfFailing(
-            [&] { staged_ = std::make_unique<StagedOutput>(output_, stagedFile_); });
+    if (QString problem = reasonIfFailing([&] {
+            staged_ = std::make_unique<StagedOutput>(target_.folder, target_.output, stagedFile_);
+        });
         !problem.isEmpty())
         return problem;
     QString command;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "descriptor.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +16,13 @@ class HandledOperation;
 class PreparedConverter;
 class ServedConversion;
 class StagedOutput;
+
+// Where one input's EPUB goes: the output's path, as messages name it, and
+// its folder, open, which the result is put into.
+struct ConversionTarget {
+    QString output;
+    std::shared_ptr<const Descriptor> folder;
+};
 
 // How one input's conversion ended: converted, or the reason it was not.
 struct ConversionEnd {
@@ -38,8 +47,8 @@ class InputConversion : public QObject {
     Q_OBJECT
 
 public:
-    InputConversion(int position, QString input, QString output, const PreparedConverter& converter,
-                    HandledOperation& op);
+    InputConversion(int position, QString input, ConversionTarget target,
+                    const PreparedConverter& converter, HandledOperation& op);
     // A converter still running is ended with everything it started.
     ~InputConversion() override;
 
@@ -89,7 +98,7 @@ private:
 
     const int position_;
     const QString input_;
-    const QString output_;
+    const ConversionTarget target_;
     HandledOperation& op_;
     const QString launcher_;
     const QString temporaryFolder_;
