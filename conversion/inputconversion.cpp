@@ -1,9 +1,9 @@
-#include "inputconversion.h"
-
+#include "converter.h"
 #include "converterprocess.h"
 #include "converterserver.h"
 #include "failure.h"
 #include "handledoperation.h"
+#include "inputconversion.h"
 #include "logreason.h"
 #include "paths.h"
 #include "plainreasons.h"
@@ -67,20 +67,25 @@ InputConversion::InputConversion(int position, QString input, ConversionTarget t
 
 InputConversion::~InputConversion() = default;
 
-// The batch file is written also for the warm converter: a book it loses
-// goes through the launcher, into the same open output folder.
 void InputConversion::start() {
-    QString problem = writeBatchFile();
+    launch(Launch::first);
+}
+
+// The one way a converter starts. The batch file is written also for the
+// warm converter: a book it loses goes through the launcher, into the same
+// open output folder.
+void InputConversion::launch(Launch how) {
+    QString problem = how == Launch::afterWaiting ? QString() : writeBatchFile();
     if (op_.abandoned())
         return;
-    if (problem.isEmpty() && server_ && server_->isStarting()) {
+    if (problem.isEmpty() && how == Launch::first && server_ && server_->isStarting()) {
         state_ = State::awaitingServer;
         connect(server_, &ConverterServer::ready, this, &InputConversion::serverSettled);
         connect(server_, &ConverterServer::failed, this, &InputConversion::serverSettled);
         return;
     }
     if (problem.isEmpty())
-        problem = startConverter(false);
+        problem = startConverter(how == Launch::launcherOnly);
     settle(problem);
 }
 
@@ -88,7 +93,7 @@ void InputConversion::serverSettled() {
     if (state_ != State::awaitingServer)
         return;
     disconnect(server_, nullptr, this, nullptr);
-    settle(startConverter(false));
+    launch(Launch::afterWaiting);
 }
 
 // Running from now on, or ended for the reason the converter could not start.
@@ -134,61 +139,60 @@ QString InputConversion::writeBatchFile() {
     return {};
 }
 
+// The warm converter's child when it is ready and takes the book, otherwise
+// the per-book launcher.
 QString InputConversion::startConverter(bool launcherOnly) {
     if (op_.abandoned())
         return {};
     QString problem;
+    bool started = false;
     op_.step(172, [&] {
-        if (launcherOnly || !server_ || !server_->isReady() || !startServed())
-            problem = startLauncher();
+        started =
+            (!launcherOnly && server_ && server_->isReady() && startOne(true)) || startOne(false);
+        if (!started)
+            problem = failureReason(QStringLiteral("the converter could not be started (%1).")
+                                        .arg(converter_->errorText()));
     });
-    if (!served_ && !converter_ && problem.isEmpty())
+    if (!started && problem.isEmpty())
         problem = failureReason(QStringLiteral("the converter could not be started."));
     return problem;
 }
 
-bool InputConversion::startServed() {
-    served_ = std::make_unique<ServedConversion>(
-        *server_, ServedBook{position_, input_, staged_->path(), logFile_, temporaryFolder_});
-    connect(served_.get(), &ServedConversion::ended, this, &InputConversion::servedEnded);
-    if (served_->start())
+// A warm converter that takes no request for the book leaves it to the launcher.
+bool InputConversion::startOne(bool served) {
+    if (served)
+        converter_ = std::make_unique<ServedConversion>(
+            *server_, ServedBook{position_, input_, staged_->path(), logFile_, temporaryFolder_});
+    else
+        converter_ = std::make_unique<ConverterProcess>(batchFile_, temporaryFolder_);
+    connect(converter_.get(), &Converter::ended, this, &InputConversion::converterEnded);
+    if (converter_->start())
         return true;
-    reportFallBack(input_, served_->errorText());
-    served_.reset();
+    if (served)
+        reportFallBack(input_, converter_->errorText());
     return false;
-}
-
-QString InputConversion::startLauncher() {
-    converter_ = std::make_unique<ConverterProcess>(batchFile_, temporaryFolder_);
-    connect(converter_.get(), &ConverterProcess::ended, this, &InputConversion::converterEnded);
-    if (!converter_->start())
-        return failureReason(QStringLiteral("the converter could not be started (%1).")
-                                 .arg(converter_->errorText()));
-    return {};
 }
 
 // A lost book starts afresh: a new staged output, so that nothing the lost
 // child wrote can count as the launcher's result.
-void InputConversion::servedEnded() {
-    if (state_ != State::running || converter_)
-        return;
-    if (!served_->lost())
-        return converterEnded();
-    reportFallBack(input_, served_->errorText());
+void InputConversion::relaunch() {
+    reportFallBack(input_, converter_->errorText());
     state_ = State::judging;
-    QString problem = writeBatchFile();
-    if (problem.isEmpty())
-        problem = startConverter(true);
-    settle(problem);
+    converter_->disconnect(this);
+    lost_ = std::move(converter_);
+    launch(Launch::launcherOnly);
 }
 
 void InputConversion::converterEnded() {
     if (state_ != State::running)
         return;
+    if (converter_->lost())
+        return relaunch();
     state_ = State::judging;
     bool converted = false;
     op_.exitIf(174, [&] {
-        converted = !endedBySignal() && exitStatus() == 0 && staged_->written();
+        converted =
+            !converter_->endedBySignal() && converter_->exitStatus() == 0 && staged_->written();
         return converted;
     });
     QString reason = converted ? reasonIfFailing([&] { staged_->moveOverOutput(); }) : QString();
@@ -214,20 +218,12 @@ QString InputConversion::reasonFromLog() {
         op_.step(186, [&] { errorText = failureReason(plainReason(lines.lastErrorLine)); });
     if (errorText.isEmpty())
         op_.step(304, [&] {
-            errorText = lines.lastNonEmptyLine.isEmpty()
-                            ? reasonFromEnding(endedBySignal(), exitStatus())
-                            : failureReason(plainReason(lines.lastNonEmptyLine));
+            errorText =
+                lines.lastNonEmptyLine.isEmpty()
+                    ? reasonFromEnding(converter_->endedBySignal(), converter_->exitStatus())
+                    : failureReason(plainReason(lines.lastNonEmptyLine));
         });
     return errorText;
-}
-
-// The launcher's end when it ran, otherwise the warm converter's child's.
-bool InputConversion::endedBySignal() const {
-    return converter_ ? converter_->endedBySignal() : served_->endedBySignal();
-}
-
-int InputConversion::exitStatus() const {
-    return converter_ ? converter_->exitStatus() : served_->exitStatus();
 }
 
 bool InputConversion::silentFor(qint64 milliseconds) {
@@ -259,8 +255,6 @@ bool InputConversion::endConverter(bool keepingLog) {
     state_ = State::judging;
     if (server_)
         disconnect(server_, nullptr, this, nullptr);
-    if (served_)
-        served_->endTree();
     if (converter_)
         converter_->endTree();
     removeWorkingFiles(keepingLog);

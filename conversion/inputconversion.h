@@ -10,11 +10,10 @@
 
 namespace quillbrook {
 
-class ConverterProcess;
+class Converter;
 class ConverterServer;
 class HandledOperation;
 class PreparedConverter;
-class ServedConversion;
 class StagedOutput;
 
 // Where one input's EPUB goes: the output's path, as messages name it, and
@@ -81,16 +80,19 @@ private:
     // is being judged (which may show an error report and let the event loop run).
     enum class State { waiting, awaitingServer, running, judging, ended };
 
+    // first: the book's first start, which waits for a warm converter still
+    // starting; afterWaiting: that wait is over; launcherOnly: the warm
+    // converter lost the book.
+    enum class Launch { first, afterWaiting, launcherOnly };
+
+    void launch(Launch how);
     QString writeBatchFile();
     void serverSettled();
     QString startConverter(bool launcherOnly);
-    bool startServed();
-    QString startLauncher();
+    bool startOne(bool served);
     void settle(const QString& problem);
-    void servedEnded();
     void converterEnded();
-    bool endedBySignal() const;
-    int exitStatus() const;
+    void relaunch();
     QString reasonFromLog();
     bool endConverter(bool keepingLog);
     void removeWorkingFiles(bool keepingLog = false);
@@ -110,8 +112,10 @@ private:
     State state_ = State::waiting;
     // Declared before the converters: they end before their staged output goes.
     std::unique_ptr<StagedOutput> staged_;
-    std::unique_ptr<ServedConversion> served_;
-    std::unique_ptr<ConverterProcess> converter_;
+    std::unique_ptr<Converter> converter_;
+    // A warm converter's child that lost the book; kept until this goes, as
+    // it may still be sending the signal that told of the loss.
+    std::unique_ptr<Converter> lost_;
     qint64 logSize_ = -1;
     QElapsedTimer quietFor_;
 };
