@@ -24,8 +24,8 @@ QString openNamedFolder(Descriptor& folder, const QString& path) {
         Descriptor(open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.isOpen())
         return {};
-    return failureReason(QStringLiteral("the output folder %1 cannot be written (%2).")
-                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    return QStringLiteral("the output folder %1 cannot be written (%2).")
+        .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace
@@ -38,7 +38,7 @@ BookPlan BookDestination::plan(const QString& input, const QString& baseFolder,
     if (QString problem = inputProblem(input); !problem.isEmpty())
         return failed(problem);
     if (!options.toFolder && !options.besideOriginal)
-        return failed(failureReason(QStringLiteral("no save option is selected.")));
+        return failed(QStringLiteral("no save option is selected."));
     const QString named = options.toFolder ? options.outputFolder : FolderOf(input);
     const QString subfolder =
         options.toFolder && options.keepSubfolders ? keptSubfolder(input, baseFolder) : QString();

@@ -28,9 +28,11 @@ int progressValue(int ended, int itemCount) {
 
 } // namespace
 
-ConversionRun::ConversionRun(std::unique_ptr<RunFrontEnd> frontEnd, QObject* parent)
-    : QObject(parent), frontEnd_(std::move(frontEnd)),
-      op_(frontEnd_->dialogs(), frontEnd_->lifetime(), locations::startConverting),
+ConversionRun::ConversionRun(const RunContext& context, std::unique_ptr<RunFrontEnd> frontEnd,
+                             QObject* parent)
+    : QObject(parent), programFolder_(context.programFolder), lifetime_(context.lifetime),
+      frontEnd_(std::move(frontEnd)),
+      op_(context.dialogs, context.lifetime, locations::startConverting),
       keptLogs_(keptLogsFolder(), QDateTime::currentDateTime()) {}
 
 ConversionRun::~ConversionRun() = default;
@@ -52,8 +54,7 @@ void ConversionRun::start() {
     op_.step(108, [&] { frontEnd_->beginBusy(); });
     op_.step(110, [&] { outcomes_.clear(); });
     op_.step(300, [&] { settings_ = frontEnd_->runSettings(); });
-    const QString setupProblem =
-        converter_.prepare(frontEnd_->programFolder(), frontEnd_->lifetime(), settings_);
+    const QString setupProblem = converter_.prepare(programFolder_, lifetime_, settings_);
     if (!setupProblem.isEmpty() || op_.abandoned()) {
         converter_.remove();
         op_.step(200, [&] { frontEnd_->endBusy(); });
@@ -75,10 +76,11 @@ void ConversionRun::start() {
 QString ConversionRun::destinationProblem() {
     QString problem;
     op_.step(106, [&] {
-        if (!frontEnd_->savesToFolder() && !frontEnd_->savesBesideOriginal())
+        const SaveOptions options = frontEnd_->saveOptions();
+        if (!options.toFolder && !options.besideOriginal)
             problem = QStringLiteral(
                 "No save option is selected. Please select where to save the results.");
-        else if (!frontEnd_->savesBesideOriginal() && !FolderExists(frontEnd_->outputFolderText()))
+        else if (!options.besideOriginal && !FolderExists(options.outputFolder))
             problem = QStringLiteral("Folder does not exist. Please select another folder.");
     });
     return problem;
@@ -150,10 +152,7 @@ InputOutcome& ConversionRun::outcomeOf(int position) {
 // The save options are read anew for each book, as the window shows them.
 BookPlan ConversionRun::planOf(int position, const QString& input) {
     knowInputs();
-    const SaveOptions options{frontEnd_->savesToFolder(), frontEnd_->outputFolderText(),
-                              frontEnd_->savesBesideOriginal(), frontEnd_->keepsSubfolders(),
-                              frontEnd_->skipsConverted()};
-    return destination_.plan(input, frontEnd_->itemBaseFolder(position), options);
+    return destination_.plan(input, frontEnd_->itemBaseFolder(position), frontEnd_->saveOptions());
 }
 
 // The book's output is newer than the book: it counts as skipped, not as a failure.

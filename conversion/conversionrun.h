@@ -33,7 +33,8 @@ class ConversionRun : public QObject {
     Q_OBJECT
 
 public:
-    ConversionRun(std::unique_ptr<RunFrontEnd> frontEnd, QObject* parent);
+    ConversionRun(const RunContext& context, std::unique_ptr<RunFrontEnd> frontEnd,
+                  QObject* parent);
     ~ConversionRun() override;
 
     void start();
@@ -79,6 +80,8 @@ private:
     void finish();
     void end();
 
+    const QString programFolder_;
+    const ProgramLifetime& lifetime_;
     std::unique_ptr<RunFrontEnd> frontEnd_;
     HandledOperation op_;
     Phase phase_ = Phase::preparing;

@@ -1,9 +1,10 @@
+#include "inputconversion.h"
+
 #include "converter.h"
 #include "converterprocess.h"
 #include "converterserver.h"
 #include "failure.h"
 #include "handledoperation.h"
-#include "inputconversion.h"
 #include "logreason.h"
 #include "paths.h"
 #include "plainreasons.h"
@@ -40,12 +41,11 @@ QString reasonIfFailing(const std::function<void()>& action) {
 // The program's own reason when the converter's log gives none.
 QString reasonFromEnding(bool endedBySignal, int exitStatus) {
     if (endedBySignal)
-        return failureReason(QStringLiteral("the converter was ended by signal SIG%1.")
-                                 .arg(QLatin1String(sigabbrev_np(exitStatus))));
+        return QStringLiteral("the converter was ended by signal SIG%1.")
+            .arg(QLatin1String(sigabbrev_np(exitStatus)));
     if (exitStatus != 0)
-        return failureReason(
-            QStringLiteral("the converter ended with exit status %1.").arg(exitStatus));
-    return failureReason(QStringLiteral("the converter ended without writing the EPUB file."));
+        return QStringLiteral("the converter ended with exit status %1.").arg(exitStatus);
+    return QStringLiteral("the converter ended without writing the EPUB file.");
 }
 
 // The book goes on through the per-book launcher; the reason goes to the error stream.
@@ -133,8 +133,8 @@ QString InputConversion::writeBatchFile() {
     try {
         WriteTextFile(QStringLiteral("exec ") + command + QLatin1Char(' ') + arguments, batchFile_);
     } catch (const Failure& failure) {
-        return failureReason(QStringLiteral("the batch file could not be written: ") +
-                             failure.description() + QLatin1Char('.'));
+        return QStringLiteral("the batch file could not be written: ") + failure.description() +
+               QLatin1Char('.');
     }
     return {};
 }
@@ -150,11 +150,11 @@ QString InputConversion::startConverter(bool launcherOnly) {
         started =
             (!launcherOnly && server_ && server_->isReady() && startOne(true)) || startOne(false);
         if (!started)
-            problem = failureReason(QStringLiteral("the converter could not be started (%1).")
-                                        .arg(converter_->errorText()));
+            problem = QStringLiteral("the converter could not be started (%1).")
+                          .arg(converter_->errorText());
     });
     if (!started && problem.isEmpty())
-        problem = failureReason(QStringLiteral("the converter could not be started."));
+        problem = QStringLiteral("the converter could not be started.");
     return problem;
 }
 
@@ -215,13 +215,13 @@ QString InputConversion::reasonFromLog() {
     if (!op_.exitIf(178, [&] { return !PathExists(logFile_); }))
         op_.step(180, [&] { lines = reasonLinesOfLog(logFile_); });
     if (!lines.lastErrorLine.isEmpty())
-        op_.step(186, [&] { errorText = failureReason(plainReason(lines.lastErrorLine)); });
+        op_.step(186, [&] { errorText = plainReason(lines.lastErrorLine); });
     if (errorText.isEmpty())
         op_.step(304, [&] {
             errorText =
                 lines.lastNonEmptyLine.isEmpty()
                     ? reasonFromEnding(converter_->endedBySignal(), converter_->exitStatus())
-                    : failureReason(plainReason(lines.lastNonEmptyLine));
+                    : plainReason(lines.lastNonEmptyLine);
         });
     return errorText;
 }

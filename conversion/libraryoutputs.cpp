@@ -32,15 +32,13 @@ QString subfolderReason(const QString& folder, int error) {
     const QString why = error == ENOTDIR || error == ELOOP
                             ? QStringLiteral("something that is no folder stands in its place")
                             : QString::fromLocal8Bit(std::strerror(error));
-    return failureReason(
-        QStringLiteral("the folder \"%1\" could not be made (%2).").arg(folder, why));
+    return QStringLiteral("the folder \"%1\" could not be made (%2).").arg(folder, why);
 }
 
 QString foreignFolderReason(const QString& folder) {
-    return failureReason(
-        QStringLiteral("the folder \"%1\" belongs to another user, who could replace what is "
-                       "saved in it.")
-            .arg(folder));
+    return QStringLiteral("the folder \"%1\" belongs to another user, who could replace what is "
+                          "saved in it.")
+        .arg(folder);
 }
 
 constexpr int folderOnly = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;

@@ -28,26 +28,25 @@ const QString keptLogsLine =
 
 } // namespace
 
-QString failureReason(const QString& whatWentWrong) {
-    return QStringLiteral(" Error: ") + whatWentWrong;
+QString failureLine(const QString& input, const QString& reason) {
+    return reason.isEmpty() ? input : input + QStringLiteral(" Error: ") + reason;
 }
 
 QString failureReason(const Failure& failure) {
-    return failureReason(failure.description() + QLatin1Char('.'));
+    return failure.description() + QLatin1Char('.');
 }
 
 QString stoppedByUserReason() {
-    return failureReason(QStringLiteral("stopped by the user."));
+    return QStringLiteral("stopped by the user.");
 }
 
 QString notStartedReason() {
-    return failureReason(QStringLiteral("not converted, the run was stopped."));
+    return QStringLiteral("not converted, the run was stopped.");
 }
 
 QString stalledReason(double minutes) {
-    return failureReason(
-        QStringLiteral("the converter wrote nothing for %1 minutes and was stopped.")
-            .arg(QString::number(minutes)));
+    return QStringLiteral("the converter wrote nothing for %1 minutes and was stopped.")
+        .arg(QString::number(minutes));
 }
 
 int convertedCount(const std::vector<InputOutcome>& outcomes) {
@@ -66,7 +65,7 @@ QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& k
             continue;
         }
         if (!outcome.converted) {
-            failures += lineBreak + outcome.input + outcome.error;
+            failures += lineBreak + failureLine(outcome.input, outcome.error);
             continue;
         }
         if (!outcome.renamedTo.isEmpty())
