@@ -29,7 +29,7 @@ constexpr quint32 handOverMark = 0x51424831; // "QBH1"
 const QDataStream::Version streamVersion = QDataStream::Qt_6_0;
 const QByteArray taken("\1");
 // A command line is far smaller; a peer that sends more is cut off.
-constexpr qint64 largestHandOver = 64 * 1024 * 1024;
+constexpr qint64 largestHandOver = qint64{64} * 1024 * 1024;
 // How long a start waits for the running copy, which answers from its event loop.
 constexpr int answerWithinMs = 5000;
 

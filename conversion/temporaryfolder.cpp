@@ -19,7 +19,7 @@ Failure unsafeFolder(const QString& folder) {
 }
 
 QString privateFolder() {
-    const QString folder = userTemporaryFolderPath();
+    QString folder = userTemporaryFolderPath();
     if (!MakeOwnPrivateFolder(folder, S_IWGRP | S_IWOTH, QStringLiteral("TemporaryFolder")))
         throw unsafeFolder(folder);
     return folder;

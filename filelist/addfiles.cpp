@@ -31,7 +31,7 @@ QString selectionFolder(const QString& path) {
 
 // The dialog's selection; one too long for the dialog's buffer is failure 20476.
 QStringList chooseFiles(Dialogs& dialogs) {
-    const QStringList chosen = dialogs.openFiles(dialogTitle, dialogFilter, QString());
+    QStringList chosen = dialogs.openFiles(dialogTitle, dialogFilter, QString());
     if (selectionResultLength(chosen) > resultBufferCharacters)
         throw Failure(BufferTooSmall, QStringLiteral("CommonDialog1"));
     return chosen;

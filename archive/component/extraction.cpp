@@ -13,7 +13,7 @@
 namespace quillbrook::unzip {
 
 namespace {
-constexpr std::size_t readBufferSize = 64 * 1024;
+constexpr std::size_t readBufferSize = std::size_t{64} * 1024;
 constexpr int passwordAttempts = 3;
 constexpr zip_uint32_t dosReadOnly = 0x01;
 
