@@ -209,7 +209,7 @@ void Form1::connectControls() {
         connect(option, &QRadioButton::toggled, this, &Form1::keepSelectedOptionInTabChain);
     keepSelectedOptionInTabChain();
     pressButtonsWithReturn(*this);
-    whenBusyChanges(*this, [this] { showBusyState(); });
+    connect(&BusyState::of(*this), &BusyState::changed, this, &Form1::showBusyState);
     connectListCommands();
     connectFolderCommands();
     connectConversionCommands();

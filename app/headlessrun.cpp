@@ -46,14 +46,9 @@ struct HeadlessRunState {
 // finished book, and the messages are printed.
 class HeadlessFrontEnd : public RunFrontEnd {
 public:
-    HeadlessFrontEnd(const ConvertRequest& request, HeadlessInputs inputs, PrintingDialogs& dialogs,
-                     const ProgramLifetime& lifetime, HeadlessRunState& state, QEventLoop& loop)
-        : request_(request), inputs_(std::move(inputs)), dialogs_(dialogs), lifetime_(lifetime),
-          state_(state), loop_(loop) {}
-
-    Dialogs& dialogs() override { return dialogs_; }
-    const ProgramLifetime& lifetime() const override { return lifetime_; }
-    QString programFolder() const override { return QCoreApplication::applicationDirPath(); }
+    HeadlessFrontEnd(const ConvertRequest& request, HeadlessInputs inputs, HeadlessRunState& state,
+                     QEventLoop& loop)
+        : request_(request), inputs_(std::move(inputs)), state_(state), loop_(loop) {}
 
     int itemCount() const override { return int(inputs_.paths.size()); }
     QString itemText(int position) const override { return inputs_.paths.at(position - 1); }
@@ -61,29 +56,23 @@ public:
         return inputs_.baseFolders.at(position - 1);
     }
 
-    bool savesToFolder() const override { return !request_.outputFolder.isEmpty(); }
-    bool savesBesideOriginal() const override { return request_.outputFolder.isEmpty(); }
-    QString outputFolderText() const override { return request_.outputFolder; }
-    bool keepsSubfolders() const override { return request_.keepSubfolders; }
-    bool skipsConverted() const override { return request_.skipConverted; }
-    int simultaneousConversions() const override {
-        return request_.jobs.value_or(RunFrontEnd::simultaneousConversions());
+    SaveOptions saveOptions() const override {
+        const bool toFolder = !request_.outputFolder.isEmpty();
+        return {toFolder, request_.outputFolder, !toFolder, request_.keepSubfolders,
+                request_.skipConverted};
+    }
+    RunSettings runSettings() const override {
+        RunSettings settings = readRunSettings();
+        settings.simultaneousConversions = request_.jobs.value_or(settings.simultaneousConversions);
+        return settings;
     }
 
-    bool folderAddGoingOn() const override { return false; }
     void setCurrentRun(ConversionRun* run) override {
         state_.run = run;
         state_.going = run != nullptr;
         if (!run)
             loop_.quit();
     }
-    void beginBusy() override {}
-    void endBusy() override {}
-    void showWaitPointer() override {}
-
-    void showProgress(int) override {}
-    void showProgressText(const QString&) override {}
-    void showRestingProgressText() override {}
     void inputFinished(int endedCount, int takenCount, const InputOutcome& outcome) override {
         ++state_.finished;
         const QString count = QStringLiteral("[%1/%2] ").arg(endedCount).arg(takenCount);
@@ -95,26 +84,16 @@ public:
                                        outcome.input + '\n');
         ++state_.failed;
         printOn(stderr, count + QCoreApplication::translate("Quillbrook", "failed ") +
-                            outcome.input + QStringLiteral(": ") + plainFailureText(outcome.error) +
-                            '\n');
+                            outcome.input + QStringLiteral(": ") + outcome.error + '\n');
     }
 
     void showMessage(const QString& text) override {
         printOn(stdout, displayedText(text) + QLatin1Char('\n'));
     }
-    bool confirmStop(const QString&) override { return false; }
 
 private:
-    // The reason as the final message lists it, without its lead-in.
-    static QString plainFailureText(const QString& reason) {
-        const QString leadIn = failureReason(QString());
-        return reason.startsWith(leadIn) ? reason.mid(leadIn.size()) : reason;
-    }
-
     const ConvertRequest& request_;
     const HeadlessInputs inputs_;
-    PrintingDialogs& dialogs_;
-    const ProgramLifetime& lifetime_;
     HeadlessRunState& state_;
     QEventLoop& loop_;
 };
@@ -175,10 +154,10 @@ int convertWithoutWindow(const CommandLineRequest& request) {
     HeadlessInputs inputs = inputsOf(request.paths, convert.extension, dialogs, lifetime);
     const int inputCount = int(inputs.paths.size());
     if (!lifetime.ended()) {
-        auto* run =
-            new ConversionRun(std::make_unique<HeadlessFrontEnd>(convert, std::move(inputs),
-                                                                 dialogs, lifetime, state, loop),
-                              &runOwner);
+        const RunContext context{dialogs, lifetime, QCoreApplication::applicationDirPath()};
+        auto* run = new ConversionRun(
+            context, std::make_unique<HeadlessFrontEnd>(convert, std::move(inputs), state, loop),
+            &runOwner);
         run->start();
         if (state.going)
             loop.exec();

@@ -25,7 +25,7 @@ namespace {
 bool isVisibleFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         return false;
-    return (GetAttr(path) & (HiddenAttribute | SystemAttribute)) == 0;
+    return (GetAttr(path) & HiddenAttribute) == 0;
 }
 
 // The system's colour, not the widget's: an option button's background role
@@ -65,9 +65,6 @@ void applySkin(QWidget& window, SkinFramework& skin, const QString& programFolde
         if (takesButtonFace(*control))
             paintButtonFace(*control);
     skin.LoadSkin(skinFile, QString());
-    skin.ApplyOptions |= 1;
-    skin.ApplyToFrames = true;
-    skin.ApplyToDialogs = true;
     skin.ApplyWindow(window);
 }
 

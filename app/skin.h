@@ -14,9 +14,6 @@ class SkinFramework {
 public:
     // Loads the skin file; a file that cannot be read is a failure.
     void LoadSkin(const QString& skinFile, const QString& section);
-    unsigned ApplyOptions = 0;
-    bool ApplyToFrames = false;
-    bool ApplyToDialogs = false;
     // Applies the loaded skin to the window.
     void ApplyWindow(QWidget& window) const;
 

@@ -132,7 +132,8 @@ struct ComponentCallbacks {
     static int32_t ReplaceCallback(char* path) {
         int answer = unzip::ReplaceNo;
         deliver([&](cUnzip& extractor) {
-            QString text = QString::fromLocal8Bit(path, qstrnlen(path, unzip::replaceBufferSize));
+            QString text =
+                QString::fromLocal8Bit(path, qsizetype(qstrnlen(path, unzip::replaceBufferSize)));
             mUnzip::ReplaceSeparators(text, u'/', pathSeparator);
             extractor.RequestOverwrite(text, answer);
         });
@@ -172,7 +173,7 @@ struct ComponentCallbacks {
         int32_t answer = 0;
         if (count > 1 && count <= longestMessage) {
             deliver([&](cUnzip& extractor) {
-                QString text = QString::fromLocal8Bit(path, qstrnlen(path, count));
+                QString text = QString::fromLocal8Bit(path, qsizetype(qstrnlen(path, count)));
                 mUnzip::ReplaceSeparators(text, pathSeparator, u'/');
                 bool cancel = false;
                 extractor.RequestCancel(text, cancel);
@@ -255,7 +256,7 @@ QDateTime ListingDate(int year, int month, int day, int hour, int minute) {
         year += 2000;
     else if (year >= 30 && year <= 99)
         year += 1900;
-    constexpr qint64 minutesPerDay = 24 * 60;
+    constexpr qint64 minutesPerDay = qint64{24} * 60;
     const qint64 minutes = qint64(hour) * 60 + minute;
     const qint64 days = minutes / minutesPerDay - (minutes % minutesPerDay < 0 ? 1 : 0);
     const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1 + days);

@@ -28,7 +28,7 @@
 
 #include "conversionbenchmark.h"
 #include "form1.h"
-#include "machinecapacity.h"
+#include "runsettings.h"
 #include "scripteddialogs.h"
 #include "settingskeys.h"
 
@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     const QStringList books =
         makeBooks(QStringLiteral(QUILLBROOK_SAMPLE_SOURCES),
                   QStringLiteral(QUILLBROOK_PROGRAM_DIR) + QStringLiteral("/Samples"), inputs);
-    const int simultaneous = SimultaneousConversions(simultaneousConversionsForThisMachine());
+    const int simultaneous = readRunSettings().simultaneousConversions;
 
     test::ScriptedDialogs dialogs;
     Form1 form(Form1Setup{dialogs, QStringLiteral(QUILLBROOK_PROGRAM_DIR), [] { return 1; }});

@@ -24,7 +24,7 @@ QString plainNumber(double number) {
 ConversionLimits ConversionLimits::fromSettings() {
     ConversionLimits limits;
     limits.minutes_ = settingKeys::LongestConversionMinutes.read();
-    limits.megabytes_ = settingKeys::ConverterMemoryMB.read(defaultConverterMemoryMB);
+    limits.megabytes_ = settingKeys::ConverterMemoryMB.read().value_or(defaultConverterMemoryMB);
     return limits;
 }
 
@@ -39,13 +39,11 @@ QHash<qint64, qint64> ConversionLimits::memoryNow() const {
 
 QString ConversionLimits::exceeded(qint64 runningMilliseconds, qint64 usedBytes) const {
     if (minutes_ > 0 && runningMilliseconds >= std::llround(minutes_ * 60000))
-        return failureReason(
-            QCoreApplication::translate("Quillbrook", "took longer than %1 minutes.")
-                .arg(plainNumber(minutes_)));
+        return QCoreApplication::translate("Quillbrook", "took longer than %1 minutes.")
+            .arg(plainNumber(minutes_));
     if (megabytes_ > 0 && usedBytes > megabytes_ * bytesPerMegabyte)
-        return failureReason(
-            QCoreApplication::translate("Quillbrook", "used more than %1 MB of memory.")
-                .arg(plainNumber(megabytes_)));
+        return QCoreApplication::translate("Quillbrook", "used more than %1 MB of memory.")
+            .arg(plainNumber(megabytes_));
     return {};
 }
 

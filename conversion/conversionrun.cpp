@@ -1,12 +1,9 @@
 #include "conversionrun.h"
 
 #include "dialogs.h"
-#include "inputcheck.h"
 #include "keptlogs.h"
-#include "libraryoutputs.h"
 #include "mobicheck.h"
 #include "paths.h"
-#include "settingskeys.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -32,9 +29,11 @@ int progressValue(int ended, int itemCount) {
 
 } // namespace
 
-ConversionRun::ConversionRun(std::unique_ptr<RunFrontEnd> frontEnd, QObject* parent)
-    : QObject(parent), frontEnd_(std::move(frontEnd)),
-      op_(frontEnd_->dialogs(), frontEnd_->lifetime(), locations::startConverting),
+ConversionRun::ConversionRun(const RunContext& context, std::unique_ptr<RunFrontEnd> frontEnd,
+                             QObject* parent)
+    : QObject(parent), programFolder_(context.programFolder), lifetime_(context.lifetime),
+      frontEnd_(std::move(frontEnd)),
+      op_(context.dialogs, context.lifetime, locations::startConverting),
       keptLogs_(keptLogsFolder(), QDateTime::currentDateTime()) {}
 
 ConversionRun::~ConversionRun() = default;
@@ -57,10 +56,11 @@ void ConversionRun::start() {
     }
     op_.step(108, [&] { frontEnd_->beginBusy(); });
     op_.step(110, [&] { outcomes_.clear(); });
+    op_.step(300, [&] { settings_ = frontEnd_->runSettings(); });
     const QString setupProblem =
-        converter_.adopt(frontEnd_->preparedConverter())
+        settings_.warmConverter && converter_.adopt(frontEnd_->preparedConverter())
             ? QString()
-            : converter_.prepare(frontEnd_->programFolder(), frontEnd_->lifetime());
+            : converter_.prepare(programFolder_, lifetime_, settings_);
     if (!setupProblem.isEmpty() || op_.abandoned()) {
         converter_.remove();
         op_.step(200, [&] { frontEnd_->endBusy(); });
@@ -72,7 +72,7 @@ void ConversionRun::start() {
         return end();
     }
     op_.step(140, [&] { outcomes_.resize(frontEnd_->itemCount()); });
-    readRunSettings();
+    startStallWatch();
     op_.step(310, [&] { frontEnd_->showProgress(0); });
     phase_ = Phase::converting;
     advance();
@@ -83,27 +83,24 @@ void ConversionRun::start() {
 QString ConversionRun::destinationProblem() {
     QString problem;
     op_.step(106, [&] {
-        if (!frontEnd_->savesToFolder() && !frontEnd_->savesBesideOriginal())
+        const SaveOptions options = frontEnd_->saveOptions();
+        if (!options.toFolder && !options.besideOriginal)
             problem = QCoreApplication::translate(
                 "Quillbrook",
                 "No save option is selected. Please select where to save the results.");
-        else if (!frontEnd_->savesBesideOriginal() && !FolderExists(frontEnd_->outputFolderText()))
+        else if (!options.besideOriginal && !FolderExists(options.outputFolder))
             problem = QCoreApplication::translate(
                 "Quillbrook", "Folder does not exist. Please select another folder.");
     });
     return problem;
 }
 
-void ConversionRun::readRunSettings() {
-    op_.step(300, [&] {
-        simultaneous_ = frontEnd_->simultaneousConversions();
-        stalledMinutes_ = StalledConverterMinutes();
-        limits_ = ConversionLimits::fromSettings();
-    });
-    if (stalledMinutes_ <= 0 && !limits_.watched())
+void ConversionRun::startStallWatch() {
+    if (settings_.stalledConverterMinutes <= 0 && !settings_.limits.watched())
         return;
     // Often enough that a stall is seen within a few percent of the limit.
-    const double limit = stalledMinutes_ > 0 ? stalledMinutes_ * 60000 : 20000;
+    const double limit =
+        settings_.stalledConverterMinutes > 0 ? settings_.stalledConverterMinutes * 60000 : 20000;
     stallWatch_.setInterval(int(std::clamp(limit / 20, 50.0, 1000.0)));
     connect(&stallWatch_, &QTimer::timeout, this, &ConversionRun::watchForStalls);
     stallWatch_.start();
@@ -116,7 +113,7 @@ void ConversionRun::advance() {
     advancing_ = true;
     // The list is read as it is now: items added during the run are taken too.
     while (starting() && nextPosition_ <= frontEnd_->itemCount() &&
-           int(running_.size()) < simultaneous_)
+           int(running_.size()) < settings_.simultaneousConversions)
         begin(nextPosition_++);
     advancing_ = false;
     const bool allBegun = phase_ == Phase::stopped ||
@@ -133,24 +130,15 @@ void ConversionRun::begin(int position) {
     op_.step(146, [&] { input = frontEnd_->itemText(position); });
     outcomeOf(position).input = input;
     op_.step(150, [&] { showProcessing(input); });
-    QString problem;
-    op_.step(302, [&] { problem = inputProblem(input); });
-    QString subfolder;
-    QString output;
-    if (problem.isEmpty()) {
-        subfolder = keptSubfolderOf(position, input);
-        output = formOutput(position, input, subfolder);
-        if (output.isEmpty())
-            problem = failureReason(
-                QCoreApplication::translate("Quillbrook", "no save option is selected."));
-    }
-    if (problem.isEmpty() && frontEnd_->skipsConverted() && isConvertedAlready(output, input))
+    BookPlan plan;
+    op_.step(302, [&] { plan = planOf(position, input); });
+    if (plan.verdict == BookPlan::Verdict::skip)
         return skip(position);
-    if (problem.isEmpty() && !subfolder.isEmpty())
-        problem = makeSubfolders(FolderOf(output).chopped(subfolder.size()), subfolder);
-    if (!problem.isEmpty())
-        return inputEnded(position, {false, problem});
-    auto conversion = std::make_unique<InputConversion>(position, input, output, converter_, op_);
+    if (plan.verdict == BookPlan::Verdict::fail)
+        return inputEnded(position, {false, plan.reason});
+    outcomeOf(position).renamedTo = plan.renamedTo;
+    auto conversion = std::make_unique<InputConversion>(
+        position, input, ConversionTarget{plan.output, plan.folder}, converter_, op_);
     connect(conversion.get(), &InputConversion::done, this,
             [this, c = conversion.get()](const ConversionEnd& end) { conversionDone(c, end); });
     conversion->start();
@@ -171,12 +159,10 @@ InputOutcome& ConversionRun::outcomeOf(int position) {
     return outcomes_[position - 1];
 }
 
-// Under "Keep sub-folders", a book saved to the output folder goes into the
-// sub-folder it had below the folder it came with.
-QString ConversionRun::keptSubfolderOf(int position, const QString& input) {
-    if (!frontEnd_->savesToFolder() || !frontEnd_->keepsSubfolders())
-        return {};
-    return keptSubfolder(input, frontEnd_->itemBaseFolder(position));
+// The save options are read anew for each book, as the window shows them.
+BookPlan ConversionRun::planOf(int position, const QString& input) {
+    knowInputs();
+    return destination_.plan(input, frontEnd_->itemBaseFolder(position), frontEnd_->saveOptions());
 }
 
 // The book's output is newer than the book: it counts as skipped, not as a failure.
@@ -185,34 +171,11 @@ void ConversionRun::skip(int position) {
     inputEnded(position, {false, QString()});
 }
 
-// Output names are decided here, in list order, whatever order the
-// conversions end in; the "(2)" rule holds within each sub-folder.
-QString ConversionRun::formOutput(int position, const QString& input, const QString& subfolder) {
-    QString output;
-    const auto epubName = [&] {
-        return StripExtension(FileNameOf(input)) + QStringLiteral(".epub");
-    };
-    if (op_.when(154, [&] { return frontEnd_->savesToFolder(); }))
-        op_.step(156, [&] {
-            output =
-                CleanPath(frontEnd_->outputFolderText() + pathSeparator + subfolder + epubName());
-        });
-    else if (op_.when(158, [&] { return frontEnd_->savesBesideOriginal(); }))
-        op_.step(160, [&] { output = CleanPath(FolderOf(input) + pathSeparator + epubName()); });
-    if (output.isEmpty())
-        return {};
-    knowInputs();
-    const QString claimed = outputNames_.claim(output);
-    if (claimed != output)
-        outcomeOf(position).renamedTo = FileNameOf(claimed);
-    return claimed;
-}
-
 // Every item of the list is an input no output may replace, also one added
 // while the run goes on, before its own turn comes.
 void ConversionRun::knowInputs() {
     for (const int count = frontEnd_->itemCount(); inputsKnown_ < count;)
-        outputNames_.addInput(frontEnd_->itemText(++inputsKnown_));
+        destination_.addInput(frontEnd_->itemText(++inputsKnown_));
 }
 
 // A conversion that fails to start reports here from inside begin(), before
@@ -281,14 +244,16 @@ void ConversionRun::showProcessing(const std::optional<QString>& starting) {
 // Starts are held back until every hung converter of this look, and every
 // one over a limit, is ended.
 void ConversionRun::watchForStalls() {
-    const qint64 limit = std::llround(stalledMinutes_ * 60000);
-    const QHash<qint64, qint64> memory = limits_.memoryNow();
+    const double stalledMinutes = settings_.stalledConverterMinutes;
+    const qint64 limit = std::llround(stalledMinutes * 60000);
+    const QHash<qint64, qint64> memory = settings_.limits.memoryNow();
     std::vector<std::pair<InputConversion*, QString>> ending;
     for (const auto& conversion : running_) {
-        if (stalledMinutes_ > 0 && conversion->silentFor(limit))
-            ending.emplace_back(conversion.get(), stalledReason(stalledMinutes_));
-        else if (QString reason = limits_.exceeded(conversion->runningMilliseconds(),
-                                                   memory.value(conversion->converterProcess()));
+        if (stalledMinutes > 0 && conversion->silentFor(limit))
+            ending.emplace_back(conversion.get(), stalledReason(stalledMinutes));
+        else if (QString reason =
+                     settings_.limits.exceeded(conversion->runningMilliseconds(),
+                                               memory.value(conversion->converterProcess()));
                  !reason.isEmpty())
             ending.emplace_back(conversion.get(), reason);
     }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "bookdestination.h"
 #include "conversionlimits.h"
 #include "handledoperation.h"
 #include "inputconversion.h"
 #include "keptlogs.h"
-#include "outputnames.h"
 #include "preparedconverter.h"
 #include "runfrontend.h"
 #include "runoutcomes.h"
+#include "runsettings.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -33,7 +34,8 @@ class ConversionRun : public QObject {
     Q_OBJECT
 
 public:
-    ConversionRun(std::unique_ptr<RunFrontEnd> frontEnd, QObject* parent);
+    ConversionRun(const RunContext& context, std::unique_ptr<RunFrontEnd> frontEnd,
+                  QObject* parent);
     ~ConversionRun() override;
 
     void start();
@@ -58,13 +60,12 @@ private:
     };
 
     QString destinationProblem();
-    void readRunSettings();
+    void startStallWatch();
     void advance();
     void begin(int position);
     InputOutcome& outcomeOf(int position);
-    QString keptSubfolderOf(int position, const QString& input);
+    BookPlan planOf(int position, const QString& input);
     void skip(int position);
-    QString formOutput(int position, const QString& input, const QString& subfolder);
     void knowInputs();
     void conversionDone(InputConversion* conversion, const ConversionEnd& end);
     void letGo(InputConversion* conversion);
@@ -80,13 +81,15 @@ private:
     void finish();
     void end();
 
+    const QString programFolder_;
+    const ProgramLifetime& lifetime_;
     std::unique_ptr<RunFrontEnd> frontEnd_;
     HandledOperation op_;
     Phase phase_ = Phase::preparing;
     // Set while starts are held back: advance() then starts and finishes nothing.
     bool advancing_ = false;
     PreparedConverter converter_;
-    OutputNames outputNames_;
+    BookDestination destination_;
     std::vector<InputOutcome> outcomes_;
     KeptLogs keptLogs_;
     QElapsedTimer runTime_;
@@ -97,9 +100,7 @@ private:
     int nextPosition_ = 1;
     int endedCount_ = 0;
     int finishedCount_ = 0;
-    int simultaneous_ = 1;
-    double stalledMinutes_ = 0;
-    ConversionLimits limits_;
+    RunSettings settings_;
     QTimer stallWatch_;
 };
 

@@ -15,8 +15,7 @@ namespace quillbrook {
 
 QString inputProblem(const QString& input) {
     if (hasUndecodableBytes(input))
-        return failureReason(
-            QCoreApplication::translate("Quillbrook", "its file name is not valid UTF-8."));
+        return QCoreApplication::translate("Quillbrook", "its file name is not valid UTF-8.");
     // Judged on the open file: a name looked at first could be another file
     // by the time it is opened.
     const int descriptor = openRegularFile(input);
@@ -25,11 +24,9 @@ QString inputProblem(const QString& input) {
         return {};
     }
     if (errno == EINVAL)
-        return failureReason(QCoreApplication::translate("Quillbrook", "not a regular file."));
-    return errno == ENOENT
-               ? failureReason(QCoreApplication::translate("Quillbrook", "the file is missing."))
-               : failureReason(
-                     QCoreApplication::translate("Quillbrook", "the file cannot be read."));
+        return QCoreApplication::translate("Quillbrook", "not a regular file.");
+    return errno == ENOENT ? QCoreApplication::translate("Quillbrook", "the file is missing.")
+                           : QCoreApplication::translate("Quillbrook", "the file cannot be read.");
 }
 
 } // namespace quillbrook

@@ -1,5 +1,6 @@
 #include "inputconversion.h"
 
+#include "converter.h"
 #include "converterprocess.h"
 #include "converterserver.h"
 #include "failure.h"
@@ -41,15 +42,13 @@ QString reasonIfFailing(const std::function<void()>& action) {
 // The program's own reason when the converter's log gives none.
 QString reasonFromEnding(bool endedBySignal, int exitStatus) {
     if (endedBySignal)
-        return failureReason(
-            QCoreApplication::translate("Quillbrook", "the converter was ended by signal SIG%1.")
-                .arg(QLatin1String(sigabbrev_np(exitStatus))));
+        return QCoreApplication::translate("Quillbrook", "the converter was ended by signal SIG%1.")
+            .arg(QLatin1String(sigabbrev_np(exitStatus)));
     if (exitStatus != 0)
-        return failureReason(
-            QCoreApplication::translate("Quillbrook", "the converter ended with exit status %1.")
-                .arg(exitStatus));
-    return failureReason(QCoreApplication::translate(
-        "Quillbrook", "the converter ended without writing the EPUB file."));
+        return QCoreApplication::translate("Quillbrook", "the converter ended with exit status %1.")
+            .arg(exitStatus);
+    return QCoreApplication::translate("Quillbrook",
+                                       "the converter ended without writing the EPUB file.");
 }
 
 // The book goes on through the per-book launcher; the reason goes to the error stream.
@@ -62,9 +61,9 @@ void reportFallBack(const QString& input, const QString& reason) {
 
 } // namespace
 
-InputConversion::InputConversion(int position, QString input, QString output,
+InputConversion::InputConversion(int position, QString input, ConversionTarget target,
                                  const PreparedConverter& converter, HandledOperation& op)
-    : position_(position), input_(std::move(input)), output_(std::move(output)), op_(op),
+    : position_(position), input_(std::move(input)), target_(std::move(target)), op_(op),
       launcher_(converter.launcher()), temporaryFolder_(converter.temporaryFolder()),
       logFile_(converter.workingFile(QStringLiteral("debug-%1.txt").arg(position))),
       batchFile_(converter.workingFile(QStringLiteral("Convert-%1.bat").arg(position))),
@@ -73,20 +72,25 @@ InputConversion::InputConversion(int position, QString input, QString output,
 
 InputConversion::~InputConversion() = default;
 
-// The batch file is written also for the warm converter: a book it loses
-// goes through the launcher.
 void InputConversion::start() {
-    QString problem = writeBatchFile();
+    launch(Launch::first);
+}
+
+// The one way a converter starts. The batch file is written also for the
+// warm converter: a book it loses goes through the launcher, into the same
+// open output folder.
+void InputConversion::launch(Launch how) {
+    QString problem = how == Launch::afterWaiting ? QString() : writeBatchFile();
     if (op_.abandoned())
         return;
-    if (problem.isEmpty() && server_ && server_->isStarting()) {
+    if (problem.isEmpty() && how == Launch::first && server_ && server_->isStarting()) {
         state_ = State::awaitingServer;
         connect(server_, &ConverterServer::ready, this, &InputConversion::serverSettled);
         connect(server_, &ConverterServer::failed, this, &InputConversion::serverSettled);
         return;
     }
     if (problem.isEmpty())
-        problem = startConverter(false);
+        problem = startConverter(how == Launch::launcherOnly);
     settle(problem);
 }
 
@@ -94,7 +98,7 @@ void InputConversion::serverSettled() {
     if (state_ != State::awaitingServer)
         return;
     disconnect(server_, nullptr, this, nullptr);
-    settle(startConverter(false));
+    launch(Launch::afterWaiting);
 }
 
 // Running from now on, or ended for the reason the converter could not start.
@@ -117,8 +121,9 @@ void InputConversion::settle(const QString& problem) {
 // the process that dies with the program, and the closing comment swallows
 // the carriage return that ends every line the program writes.
 QString InputConversion::writeBatchFile() {
-    if (QString problem = reasonIfFailing(
-            [&] { staged_ = std::make_unique<StagedOutput>(output_, stagedFile_); });
+    if (QString problem = reasonIfFailing([&] {
+            staged_ = std::make_unique<StagedOutput>(target_.folder, target_.output, stagedFile_);
+        });
         !problem.isEmpty())
         return problem;
     QString command;
@@ -134,70 +139,67 @@ QString InputConversion::writeBatchFile() {
     try {
         WriteTextFile(QStringLiteral("exec ") + command + QLatin1Char(' ') + arguments, batchFile_);
     } catch (const Failure& failure) {
-        return failureReason(
-            QCoreApplication::translate("Quillbrook", "the batch file could not be written: ") +
-            failure.description() + QLatin1Char('.'));
+        return QCoreApplication::translate("Quillbrook", "the batch file could not be written: ") +
+               failure.description() + QLatin1Char('.');
     }
     return {};
 }
 
+// The warm converter's child when it is ready and takes the book, otherwise
+// the per-book launcher.
 QString InputConversion::startConverter(bool launcherOnly) {
     if (op_.abandoned())
         return {};
     QString problem;
+    bool started = false;
     op_.step(172, [&] {
-        if (launcherOnly || !server_ || !server_->isReady() || !startServed())
-            problem = startLauncher();
+        started =
+            (!launcherOnly && server_ && server_->isReady() && startOne(true)) || startOne(false);
+        if (!started)
+            problem = QCoreApplication::translate("Quillbrook",
+                                                  "the converter could not be started (%1).")
+                          .arg(converter_->errorText());
     });
-    if (!served_ && !converter_ && problem.isEmpty())
-        problem = failureReason(
-            QCoreApplication::translate("Quillbrook", "the converter could not be started."));
+    if (!started && problem.isEmpty())
+        problem = QCoreApplication::translate("Quillbrook", "the converter could not be started.");
     return problem;
 }
 
-bool InputConversion::startServed() {
-    served_ = std::make_unique<ServedConversion>(
-        *server_, ServedBook{position_, input_, staged_->path(), logFile_, temporaryFolder_});
-    connect(served_.get(), &ServedConversion::ended, this, &InputConversion::servedEnded);
-    if (served_->start())
+// A warm converter that takes no request for the book leaves it to the launcher.
+bool InputConversion::startOne(bool served) {
+    if (served)
+        converter_ = std::make_unique<ServedConversion>(
+            *server_, ServedBook{position_, input_, staged_->path(), logFile_, temporaryFolder_});
+    else
+        converter_ = std::make_unique<ConverterProcess>(batchFile_, temporaryFolder_);
+    connect(converter_.get(), &Converter::ended, this, &InputConversion::converterEnded);
+    if (converter_->start())
         return true;
-    reportFallBack(input_, served_->errorText());
-    served_.reset();
+    if (served)
+        reportFallBack(input_, converter_->errorText());
     return false;
-}
-
-QString InputConversion::startLauncher() {
-    converter_ = std::make_unique<ConverterProcess>(batchFile_, temporaryFolder_);
-    connect(converter_.get(), &ConverterProcess::ended, this, &InputConversion::converterEnded);
-    if (!converter_->start())
-        return failureReason(
-            QCoreApplication::translate("Quillbrook", "the converter could not be started (%1).")
-                .arg(converter_->errorText()));
-    return {};
 }
 
 // A lost book starts afresh: a new staged output, so that nothing the lost
 // child wrote can count as the launcher's result.
-void InputConversion::servedEnded() {
-    if (state_ != State::running || converter_)
-        return;
-    if (!served_->lost())
-        return converterEnded();
-    reportFallBack(input_, served_->errorText());
+void InputConversion::relaunch() {
+    reportFallBack(input_, converter_->errorText());
     state_ = State::judging;
-    QString problem = writeBatchFile();
-    if (problem.isEmpty())
-        problem = startConverter(true);
-    settle(problem);
+    converter_->disconnect(this);
+    lost_ = std::move(converter_);
+    launch(Launch::launcherOnly);
 }
 
 void InputConversion::converterEnded() {
     if (state_ != State::running)
         return;
+    if (converter_->lost())
+        return relaunch();
     state_ = State::judging;
     bool converted = false;
     op_.exitIf(174, [&] {
-        converted = !endedBySignal() && exitStatus() == 0 && staged_->written();
+        converted =
+            !converter_->endedBySignal() && converter_->exitStatus() == 0 && staged_->written();
         return converted;
     });
     QString reason =
@@ -221,23 +223,15 @@ QString InputConversion::reasonFromLog() {
     if (!op_.exitIf(178, [&] { return !PathExists(logFile_); }))
         op_.step(180, [&] { lines = reasonLinesOfLog(logFile_); });
     if (!lines.lastErrorLine.isEmpty())
-        op_.step(186, [&] { errorText = failureReason(plainReason(lines.lastErrorLine)); });
+        op_.step(186, [&] { errorText = plainReason(lines.lastErrorLine); });
     if (errorText.isEmpty())
         op_.step(304, [&] {
-            errorText = lines.lastNonEmptyLine.isEmpty()
-                            ? reasonFromEnding(endedBySignal(), exitStatus())
-                            : failureReason(plainReason(lines.lastNonEmptyLine));
+            errorText =
+                lines.lastNonEmptyLine.isEmpty()
+                    ? reasonFromEnding(converter_->endedBySignal(), converter_->exitStatus())
+                    : plainReason(lines.lastNonEmptyLine);
         });
     return errorText;
-}
-
-// The launcher's end when it ran, otherwise the warm converter's child's.
-bool InputConversion::endedBySignal() const {
-    return converter_ ? converter_->endedBySignal() : served_->endedBySignal();
-}
-
-int InputConversion::exitStatus() const {
-    return converter_ ? converter_->exitStatus() : served_->exitStatus();
 }
 
 bool InputConversion::silentFor(qint64 milliseconds) {
@@ -259,7 +253,7 @@ qint64 InputConversion::runningMilliseconds() const {
 qint64 InputConversion::converterProcess() const {
     if (state_ != State::running)
         return 0;
-    return converter_ ? converter_->processId() : served_ ? served_->processId() : 0;
+    return converter_ ? converter_->processId() : 0;
 }
 
 // The log of a hung converter shows what it was doing when it stopped writing.
@@ -279,8 +273,6 @@ bool InputConversion::endConverter(bool keepingLog) {
     state_ = State::judging;
     if (server_)
         disconnect(server_, nullptr, this, nullptr);
-    if (served_)
-        served_->endTree();
     if (converter_)
         converter_->endTree();
     removeWorkingFiles(keepingLog);

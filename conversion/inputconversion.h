@@ -1,5 +1,7 @@
 #pragma once
 
+#include "descriptor.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -8,12 +10,18 @@
 
 namespace quillbrook {
 
-class ConverterProcess;
+class Converter;
 class ConverterServer;
 class HandledOperation;
 class PreparedConverter;
-class ServedConversion;
 class StagedOutput;
+
+// Where one input's EPUB goes: the output's path, as messages name it, and
+// its folder, open, which the result is put into.
+struct ConversionTarget {
+    QString output;
+    std::shared_ptr<const Descriptor> folder;
+};
 
 // How one input's conversion ended: converted, or the reason it was not.
 struct ConversionEnd {
@@ -38,8 +46,8 @@ class InputConversion : public QObject {
     Q_OBJECT
 
 public:
-    InputConversion(int position, QString input, QString output, const PreparedConverter& converter,
-                    HandledOperation& op);
+    InputConversion(int position, QString input, ConversionTarget target,
+                    const PreparedConverter& converter, HandledOperation& op);
     // A converter still running is ended with everything it started.
     ~InputConversion() override;
 
@@ -76,16 +84,19 @@ private:
     // is being judged (which may show an error report and let the event loop run).
     enum class State { waiting, awaitingServer, running, judging, ended };
 
+    // first: the book's first start, which waits for a warm converter still
+    // starting; afterWaiting: that wait is over; launcherOnly: the warm
+    // converter lost the book.
+    enum class Launch { first, afterWaiting, launcherOnly };
+
+    void launch(Launch how);
     QString writeBatchFile();
     void serverSettled();
     QString startConverter(bool launcherOnly);
-    bool startServed();
-    QString startLauncher();
+    bool startOne(bool served);
     void settle(const QString& problem);
-    void servedEnded();
     void converterEnded();
-    bool endedBySignal() const;
-    int exitStatus() const;
+    void relaunch();
     QString reasonFromLog();
     bool endConverter(bool keepingLog);
     void removeWorkingFiles(bool keepingLog = false);
@@ -93,7 +104,7 @@ private:
 
     const int position_;
     const QString input_;
-    const QString output_;
+    const ConversionTarget target_;
     HandledOperation& op_;
     const QString launcher_;
     const QString temporaryFolder_;
@@ -105,8 +116,10 @@ private:
     State state_ = State::waiting;
     // Declared before the converters: they end before their staged output goes.
     std::unique_ptr<StagedOutput> staged_;
-    std::unique_ptr<ServedConversion> served_;
-    std::unique_ptr<ConverterProcess> converter_;
+    std::unique_ptr<Converter> converter_;
+    // A warm converter's child that lost the book; kept until this goes, as
+    // it may still be sending the signal that told of the loss.
+    std::unique_ptr<Converter> lost_;
     qint64 logSize_ = -1;
     QElapsedTimer quietFor_;
     QElapsedTimer runningFor_;

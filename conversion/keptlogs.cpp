@@ -23,10 +23,10 @@ const QRegularExpression
 constexpr int mostRunsInOneSecond = 100;
 // The longest file name the file systems the program meets take, in bytes.
 constexpr qsizetype longestFileName = 255;
-constexpr qint64 copyChunk = 64 * 1024;
+constexpr qint64 copyChunk = qint64{64} * 1024;
 
 QString stateFolder() {
-    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
+    QString configured = qEnvironmentVariable("XDG_STATE_HOME");
     // A relative path is not a state folder by the desktop's rules: it is ignored.
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
         return configured;

@@ -1,16 +1,17 @@
 #include "libraryoutputs.h"
 
-#include "descriptor.h"
 #include "paths.h"
 #include "runoutcomes.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillbrook {
 
@@ -33,15 +34,29 @@ QString subfolderReason(const QString& folder, int error) {
                             ? QCoreApplication::translate(
                                   "Quillbrook", "something that is no folder stands in its place")
                             : QString::fromLocal8Bit(std::strerror(error));
-    return failureReason(
-        QCoreApplication::translate("Quillbrook", "the folder \"%1\" could not be made (%2).")
-            .arg(folder, why));
+    return QCoreApplication::translate("Quillbrook", "the folder \"%1\" could not be made (%2).")
+        .arg(folder, why);
 }
 
-// The output folder the user chose may be reached through a link; the
-// sub-folders the run makes below it may not.
-constexpr int chosenFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
-constexpr int folderOnly = chosenFolder | O_NOFOLLOW;
+QString foreignFolderReason(const QString& folder) {
+    return QCoreApplication::translate(
+               "Quillbrook", "the folder \"%1\" belongs to another user, who could replace what is "
+                             "saved in it.")
+        .arg(folder);
+}
+
+constexpr int folderOnly = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The zip local file header before an entry's name (see the zip format's
+// "local file header"): its signature, and where the fields the check reads lie.
+constexpr char localHeaderSignature[] = "PK\x03\x04";
+constexpr int headerSize = 30;
+constexpr int methodAt = 8;
+constexpr int storedSizeAt = 18;
+constexpr int nameLengthAt = 26;
+constexpr int extraLengthAt = 28;
+constexpr char firstName[] = "mimetype";
+constexpr char epubMimeType[] = "application/epub+zip";
 
 } // namespace
 
@@ -55,30 +70,55 @@ QString keptSubfolder(const QString& input, const QString& baseFolder) {
     return folder.mid(prefix.size());
 }
 
-QString makeSubfolders(const QString& folder, const QString& relativePath) {
-    Descriptor current(open(QFile::encodeName(folder).constData(), chosenFolder));
-    if (!current.isOpen())
-        return subfolderReason(folder, errno);
-    QString reached = CleanPath(folder + pathSeparator);
+QString openSubfolders(Descriptor& folder, const QString& folderPath, const QString& relativePath) {
+    QString reached = CleanPath(folderPath + pathSeparator);
     for (const QString& name : relativePath.split(pathSeparator, Qt::SkipEmptyParts)) {
         reached += name + pathSeparator;
         const QByteArray nativeName = QFile::encodeName(name);
-        if (mkdirat(current.get(), nativeName.constData(), 0777) != 0 && errno != EEXIST)
+        if (mkdirat(folder.get(), nativeName.constData(), 0777) != 0 && errno != EEXIST)
             return subfolderReason(reached, errno);
-        Descriptor below(openat(current.get(), nativeName.constData(), folderOnly));
+        Descriptor below(openat(folder.get(), nativeName.constData(), folderOnly));
         if (!below.isOpen())
             return subfolderReason(reached, errno);
-        current = std::move(below);
+        struct stat status {};
+        if (fstat(below.get(), &status) != 0)
+            return subfolderReason(reached, errno);
+        if (status.st_uid != geteuid())
+            return foreignFolderReason(reached);
+        folder = std::move(below);
     }
     return {};
 }
 
-bool isConvertedAlready(const QString& output, const QString& input) {
-    const std::optional<timespec> outputTime = regularFileTime(output);
-    if (!outputTime)
+bool startsAsEpub(int file) {
+    constexpr qsizetype nameLength = sizeof firstName - 1;
+    constexpr qsizetype typeLength = sizeof epubMimeType - 1;
+    char header[headerSize + nameLength];
+    if (pread(file, header, sizeof header, 0) != qsizetype(sizeof header))
+        return false;
+    const auto field16 = [&](int at) { return qFromLittleEndian<quint16>(header + at); };
+    if (std::memcmp(header, localHeaderSignature, 4) != 0 || field16(methodAt) != 0 ||
+        qFromLittleEndian<quint32>(header + storedSizeAt) != typeLength ||
+        field16(nameLengthAt) != nameLength ||
+        std::memcmp(header + headerSize, firstName, nameLength) != 0)
+        return false;
+    char type[typeLength];
+    const off_t typeAt = headerSize + nameLength + field16(extraLengthAt);
+    return pread(file, type, sizeof type, typeAt) == typeLength &&
+           std::memcmp(type, epubMimeType, typeLength) == 0;
+}
+
+// Opened without following a link and without waiting on a FIFO; judged on
+// what was opened, so nothing can be swapped in between.
+bool isConvertedAlready(int folder, const QByteArray& outputName, const QString& input) {
+    const Descriptor output(
+        openat(folder, outputName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!output.isOpen() || fstat(output.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != geteuid() || !startsAsEpub(output.get()))
         return false;
     const std::optional<timespec> inputTime = regularFileTime(input);
-    return inputTime && isLater(*outputTime, *inputTime);
+    return inputTime && isLater(status.st_mtim, *inputTime);
 }
 
 } // namespace quillbrook

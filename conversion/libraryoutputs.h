@@ -1,5 +1,8 @@
 #pragma once
 
+#include "descriptor.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace quillbrook {
@@ -12,16 +15,24 @@ namespace quillbrook {
 // folder.
 QString keptSubfolder(const QString& input, const QString& baseFolder);
 
-// Makes the missing folders of the relative path (separator-ended folder
-// names, no "." or "..") below an existing folder. Each is reached through the
-// one above it, never by its whole path, and must be a folder itself, not a
-// link, so nothing is made through a path someone could swap. Returns the
-// reason the input is listed with when a folder could not be made, or empty.
-QString makeSubfolders(const QString& folder, const QString& relativePath);
+// Goes down the relative path (separator-ended folder names, no "." or "..")
+// from the open folder at folderPath, making the folders that are missing, and
+// leaves folder open on the deepest one. Each is reached through the one above
+// it, never by its whole path, and must be a folder of the user's own, not a
+// link, so nothing is made or saved through a path someone could swap, nor in
+// a folder where another user could replace it. Returns the reason the input
+// is listed with when a folder could not be made or is refused, or empty.
+QString openSubfolders(Descriptor& folder, const QString& folderPath, const QString& relativePath);
 
-// True when the output path holds a regular file whose modification time is
-// later than the input's: the book was converted after it last changed. Equal
-// times are not later, and a folder in place of the output counts as no file.
-bool isConvertedAlready(const QString& output, const QString& input);
+// True when the open folder holds, under the output name, an EPUB of the
+// user's own whose modification time is later than the input's: the book was
+// converted after it last changed. It must be a regular file (no link, no
+// folder), owned by the user, and begin as an EPUB does: a zip archive whose
+// first entry is "mimetype", stored, holding "application/epub+zip". Equal
+// times are not later.
+bool isConvertedAlready(int folder, const QByteArray& outputName, const QString& input);
+
+// True when the open file begins as an EPUB does (see isConvertedAlready).
+bool startsAsEpub(int file);
 
 } // namespace quillbrook

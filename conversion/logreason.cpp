@@ -14,7 +14,7 @@ namespace {
 // Enough bytes for longestReason characters in any UTF-8 text, and one more
 // character, so that a cut can be seen.
 constexpr qsizetype keptBytes = 4 * (longestReason + 1);
-constexpr qint64 chunkBytes = 64 * 1024;
+constexpr qint64 chunkBytes = qint64{64} * 1024;
 const QByteArray errorWord = QByteArrayLiteral("error");
 
 bool isAsciiSpace(char c) {

@@ -6,7 +6,7 @@
 #include "failure.h"
 #include "handledoperation.h"
 #include "munzip.h"
-#include "settingskeys.h"
+#include "runsettings.h"
 #include "subreaper.h"
 
 #include <QCoreApplication>
@@ -69,7 +69,8 @@ PreparedConverter::PreparedConverter() = default;
 
 PreparedConverter::~PreparedConverter() = default;
 
-QString PreparedConverter::prepare(const QString& programFolder, const ProgramLifetime& lifetime) {
+QString PreparedConverter::prepare(const QString& programFolder, const ProgramLifetime& lifetime,
+                                   const RunSettings& settings) {
     QString problem;
     const auto part = [&](const std::function<void()>& action) {
         if (!problem.isEmpty() || lifetime.ended())
@@ -93,7 +94,7 @@ QString PreparedConverter::prepare(const QString& programFolder, const ProgramLi
     else if (folder_)
         unlinkat(folder_->descriptor(), QFile::encodeName(archiveName).constData(), 0);
     if (folder_ && !lifetime.ended())
-        startServer();
+        startServer(settings);
     return problem;
 }
 
@@ -127,19 +128,11 @@ QString PreparedConverter::temporaryFolder() const {
     return workingFile(QStringLiteral("tmp"));
 }
 
-// A run never fails for want of the warm converter: the per-book launcher is
-// always there, so a WarmConverter value that is not a truth counts as False.
-void PreparedConverter::startServer() {
-    try {
-        if (!settingKeys::WarmConverter.read())
-            return;
-    } catch (const Failure& failure) {
-        reportWarmConverterGone(QCoreApplication::translate(
-                                    "Quillbrook", "the setting WarmConverter is neither True nor "
-                                                  "False (%1)")
-                                    .arg(failure.description()));
+void PreparedConverter::startServer(const RunSettings& settings) {
+    if (!settings.warmConverterUnreadable.isEmpty())
+        return reportWarmConverterGone(settings.warmConverterUnreadable);
+    if (!settings.warmConverter)
         return;
-    }
     server_ = std::make_unique<ConverterServer>(
         workingFile(QStringLiteral("calibre/converter-server.py")), temporaryFolder());
     QObject::connect(server_.get(), &ConverterServer::failed, server_.get(),

@@ -9,6 +9,7 @@ namespace quillbrook {
 
 class ConverterServer;
 class ProgramLifetime;
+struct RunSettings;
 
 // The converter one run starts, made ready in a folder of the run's own: the
 // run folder made new, the program's converter archive written into it and
@@ -24,7 +25,8 @@ public:
     // Prepares everything, one part after the other, until the program ends.
     // Returns the empty text when the converter is ready, otherwise the one
     // reason it is not, in plain words; then nothing of it is left.
-    QString prepare(const QString& programFolder, const ProgramLifetime& lifetime);
+    QString prepare(const QString& programFolder, const ProgramLifetime& lifetime,
+                    const RunSettings& settings);
 
     // Takes over a converter prepared earlier, folder and server, in place of
     // preparing one; false, and nothing changes, when there is none.
@@ -48,7 +50,7 @@ private:
     void makeFolder();
     void unpack();
     void checkLauncher() const;
-    void startServer();
+    void startServer(const RunSettings& settings);
 
     std::unique_ptr<RunFolder> folder_;
     // Declared after the folder: the server and its children end before the folder goes.

@@ -31,28 +31,28 @@ const char* const keptLogsLine =
 
 } // namespace
 
-QString failureReason(const QString& whatWentWrong) {
-    return QCoreApplication::translate("Quillbrook", " Error: ") + whatWentWrong;
+QString failureLine(const QString& input, const QString& reason) {
+    return reason.isEmpty()
+               ? input
+               : input + QCoreApplication::translate("Quillbrook", " Error: ") + reason;
 }
 
 QString failureReason(const Failure& failure) {
-    return failureReason(failure.description() + QLatin1Char('.'));
+    return failure.description() + QLatin1Char('.');
 }
 
 QString stoppedByUserReason() {
-    return failureReason(QCoreApplication::translate("Quillbrook", "stopped by the user."));
+    return QCoreApplication::translate("Quillbrook", "stopped by the user.");
 }
 
 QString notStartedReason() {
-    return failureReason(
-        QCoreApplication::translate("Quillbrook", "not converted, the run was stopped."));
+    return QCoreApplication::translate("Quillbrook", "not converted, the run was stopped.");
 }
 
 QString stalledReason(double minutes) {
-    return failureReason(
-        QCoreApplication::translate("Quillbrook",
-                                    "the converter wrote nothing for %1 minutes and was stopped.")
-            .arg(QString::number(minutes)));
+    return QCoreApplication::translate(
+               "Quillbrook", "the converter wrote nothing for %1 minutes and was stopped.")
+        .arg(QString::number(minutes));
 }
 
 int convertedCount(const std::vector<InputOutcome>& outcomes) {
@@ -75,7 +75,7 @@ QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& k
             continue;
         }
         if (!outcome.converted) {
-            failures += lineBreak + outcome.input + outcome.error;
+            failures += lineBreak + failureLine(outcome.input, outcome.error);
             continue;
         }
         if (!outcome.renamedTo.isEmpty())

@@ -7,11 +7,12 @@ namespace quillbrook {
 
 class Failure;
 
-// The reason a failed input is listed with in the final message: " Error: "
-// followed by what went wrong, as one sentence or as the converter's own line.
-// Every reason the run gives is made here.
-QString failureReason(const QString& whatWentWrong);
-// A failure as such a reason: its description, ended with a full stop.
+// A reason is what went wrong with an input, as one sentence or as the
+// converter's own line, with no lead-in; the final message lists the input
+// with it as "<input> Error: <reason>", and the input alone when the reason
+// is empty.
+QString failureLine(const QString& input, const QString& reason);
+// A failure as a reason: its description, ended with a full stop.
 QString failureReason(const Failure& failure);
 
 // The reasons of the inputs a stopped run did not convert: those whose
@@ -25,7 +26,7 @@ QString stalledReason(double minutes);
 struct InputOutcome {
     QString input;
     bool converted = false;
-    // The reason it was not converted, as the failure list shows it.
+    // The reason it was not converted, without the failure list's lead-in.
     QString error;
     // The file name it was saved under when an earlier input took its own.
     QString renamedTo;

@@ -95,7 +95,7 @@ public:
     }
 
 private:
-    int folder() const { return staged_.folder_.get(); }
+    int folder() const { return staged_.folder_->get(); }
 
     Failure cannotSave(int errnoValue) const {
         return fileFailure(errnoValue, QCoreApplication::translate(
@@ -163,17 +163,14 @@ private:
     std::optional<FileIdentity> ours_;
 };
 
-StagedOutput::StagedOutput(const QString& output, QString staged)
-    : output_(output), outputName_(QFile::encodeName(FileNameOf(output))),
-      path_(std::move(staged)) {
-    const QString folder = FolderOf(output);
-    // The folder the user named is followed, links and all; inside it nothing is.
-    folder_ =
-        Descriptor(open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder_.isOpen() || faccessat(folder_.get(), ".", W_OK, AT_EACCESS) != 0)
+StagedOutput::StagedOutput(std::shared_ptr<const Descriptor> folder, const QString& output,
+                           QString staged)
+    : output_(output), outputName_(QFile::encodeName(FileNameOf(output))), path_(std::move(staged)),
+      folder_(std::move(folder)) {
+    if (faccessat(folder_->get(), ".", W_OK, AT_EACCESS) != 0)
         throw fileFailure(errno, QCoreApplication::translate(
                                      "Quillbrook", "the output folder %1 cannot be written")
-                                     .arg(folder));
+                                     .arg(FolderOf(output)));
 }
 
 StagedOutput::~StagedOutput() {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace quillbrook {
 
@@ -11,7 +12,7 @@ namespace quillbrook {
 // which no one else can enter, never a name in the output folder, which other
 // users may be able to write. Only a successful conversion is then put in
 // place by the program itself, relative to the output folder as it was opened
-// when the conversion began: the result goes into a new hidden file of its
+// when the book's destination was decided: the result goes into a new hidden file of its
 // own there, is flushed, and is renamed over the output name once that hidden
 // file is checked to still be the program's. So nothing is ever written
 // through a link someone put in the output folder, and a conversion that
@@ -19,10 +20,11 @@ namespace quillbrook {
 // at the output path untouched.
 class StagedOutput {
 public:
-    // Opens the output folder; a failure says in plain words why it cannot be
-    // written. The staged path's name ends in ".epub", so the converter picks
-    // the format from it.
-    StagedOutput(const QString& output, QString staged);
+    // The output goes into the open folder under the output's file name; the
+    // output's path names it in messages. A folder that cannot be written
+    // fails at once, saying so in plain words. The staged path's name ends in
+    // ".epub", so the converter picks the format from it.
+    StagedOutput(std::shared_ptr<const Descriptor> folder, const QString& output, QString staged);
     // Removes the staged file unless it was put in place.
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
@@ -42,7 +44,7 @@ private:
     QString output_;
     QByteArray outputName_;
     QString path_;
-    Descriptor folder_;
+    std::shared_ptr<const Descriptor> folder_;
 };
 
 } // namespace quillbrook

@@ -1,10 +1,9 @@
 #include "warmconverterkeeper.h"
 
 #include "converterserver.h"
-#include "failure.h"
 #include "handledoperation.h"
 #include "preparedconverter.h"
-#include "settingskeys.h"
+#include "runsettings.h"
 
 #include <QAbstractItemModel>
 #include <utility>
@@ -15,11 +14,7 @@ namespace {
 
 // A value that is not a truth counts as False, as for a run.
 bool warmConverterWanted() {
-    try {
-        return settingKeys::WarmConverter.read();
-    } catch (const Failure&) {
-        return false;
-    }
+    return readRunSettings().warmConverter;
 }
 
 } // namespace
@@ -64,7 +59,8 @@ void WarmConverterKeeper::prepare() {
         lifetime_.ended() || !warmConverterWanted())
         return;
     auto prepared = std::make_unique<PreparedConverter>();
-    if (!prepared->prepare(programFolder_, lifetime_).isEmpty() || !prepared->server())
+    if (!prepared->prepare(programFolder_, lifetime_, readRunSettings()).isEmpty() ||
+        !prepared->server())
         return;
     // A server that fails here goes with its folder, once its signal is over;
     // a run then prepares its own.

@@ -1,80 +1,59 @@
 #include "busystate.h"
 
-#include <QDynamicPropertyChangeEvent>
 #include <QWidget>
 
 namespace quillbrook {
 
-namespace {
+BusyState::BusyState(QWidget& window) : QObject(&window), window_(window) {}
 
-// The count of each kind of operation lives on the window itself, so every
-// command that is handed the window sees the same state.
-const char* countProperty(BusyWork work) {
-    switch (work) {
-    case BusyWork::conversionRun:
-        return "quillbrookConversionRuns";
-    case BusyWork::folderAdd:
-        return "quillbrookFolderAdds";
-    }
-    return "";
+BusyState& BusyState::of(QWidget& window) {
+    if (BusyState* found = find(window))
+        return *found;
+    return *new BusyState(window);
 }
 
-int runningCount(const QWidget& window, BusyWork work) {
-    return window.property(countProperty(work)).toInt();
+BusyState* BusyState::find(const QWidget& window) {
+    return window.findChild<BusyState*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-bool isCountProperty(const QByteArray& name) {
-    return name == countProperty(BusyWork::conversionRun) ||
-           name == countProperty(BusyWork::folderAdd);
+int& BusyState::count(BusyWork work) {
+    return work == BusyWork::conversionRun ? conversionRuns_ : folderAdds_;
 }
 
-// Every change of a count reaches the window as a property change.
-class BusyWatch : public QObject {
-public:
-    BusyWatch(QWidget& window, std::function<void()> changed)
-        : QObject(&window), changed_(std::move(changed)) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::DynamicPropertyChange &&
-            isCountProperty(static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName()))
-            changed_();
-        return false;
-    }
-
-private:
-    std::function<void()> changed_;
-};
-
-bool anyWorkGoingOn(const QWidget& window) {
-    return isBusyWith(window, BusyWork::conversionRun) || isBusyWith(window, BusyWork::folderAdd);
+int BusyState::count(BusyWork work) const {
+    return work == BusyWork::conversionRun ? conversionRuns_ : folderAdds_;
 }
 
-} // namespace
+void BusyState::begin(BusyWork work) {
+    ++count(work);
+    showWaitPointer(window_);
+    emit changed();
+}
+
+// The default pointer comes back only once no operation is left.
+void BusyState::end(BusyWork work) {
+    count(work) = qMax(0, count(work) - 1);
+    if (!anyWork())
+        showDefaultPointer(window_);
+    emit changed();
+}
 
 void beginBusy(QWidget& window, BusyWork work) {
-    window.setProperty(countProperty(work), runningCount(window, work) + 1);
-    showWaitPointer(window);
+    BusyState::of(window).begin(work);
 }
 
 void endBusy(QWidget& window, BusyWork work) {
-    window.setProperty(countProperty(work), qMax(0, runningCount(window, work) - 1));
-    if (!anyWorkGoingOn(window))
-        showDefaultPointer(window);
+    BusyState::of(window).end(work);
 }
 
 bool isBusyWith(const QWidget& window, BusyWork work) {
-    return runningCount(window, work) > 0;
-}
-
-void whenBusyChanges(QWidget& window, std::function<void()> changed) {
-    new BusyWatch(window, std::move(changed));
+    const BusyState* state = BusyState::find(window);
+    return state && state->isBusyWith(work);
 }
 
 bool isBusy(const QWidget& window) {
-    return anyWorkGoingOn(window) ||
+    const BusyState* state = BusyState::find(window);
+    return (state && state->anyWork()) ||
            (window.testAttribute(Qt::WA_SetCursor) && window.cursor().shape() == Qt::WaitCursor);
 }
 

@@ -32,12 +32,12 @@ void TruthSetting::write(bool value) const {
     WriteSetting(key, textFromTruth(value));
 }
 
-int CountSetting::read(int fallback) const {
+std::optional<int> CountSetting::read() const {
     bool isNumber = false;
     const int stored = ReadSetting(key, QString()).trimmed().toInt(&isNumber);
     if (isNumber && stored >= lowest && stored <= highest)
         return stored;
-    return fallback;
+    return std::nullopt;
 }
 
 double MinutesSetting::read() const {
@@ -48,20 +48,6 @@ double MinutesSetting::read() const {
     if (stored == 0)
         return 0;
     return std::clamp(stored, leastMinutes, mostMinutes);
-}
-
-namespace {
-
-// The share of the available memory that one conversion is counted to need.
-constexpr qint64 bytesPerConversion = 400LL * 1000 * 1000;
-
-} // namespace
-
-int simultaneousConversionsFor(int cores, qint64 availableBytes) {
-    qint64 count = std::max(cores, 1);
-    if (availableBytes >= 0)
-        count = std::min(count, availableBytes / bytesPerConversion);
-    return int(std::clamp<qint64>(count, 1, mostSimultaneousConversions));
 }
 
 } // namespace quillbrook

@@ -2,6 +2,7 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <optional>
 
 namespace quillbrook {
 
@@ -39,13 +40,14 @@ struct TruthSetting {
 };
 
 // A whole number from lowest to highest; no value, or a text that is not such
-// a number, reads as the fallback its reader gives.
+// a number, reads as nothing, and the reader puts in its default, which may
+// depend on the machine.
 struct CountSetting {
     QLatin1String key;
     int lowest;
     int highest;
 
-    int read(int fallback) const;
+    std::optional<int> read() const;
 };
 
 // Minutes, fractions allowed; no value, a negative number, or a text that is
@@ -68,12 +70,6 @@ inline constexpr int defaultConverterMemoryMB = 4096;
 // The most conversions a run keeps going at once, however it is told the number.
 inline constexpr int mostSimultaneousConversions = 16;
 
-// How many conversions a machine runs at once by default: one per processor
-// core, yet at most one per 400 MB of the memory available (availableBytes,
-// negative when unknown), and from 1 to mostSimultaneousConversions. What the
-// machine lets the program use is read above the core (machinecapacity.h).
-int simultaneousConversionsFor(int cores, qint64 availableBytes);
-
 namespace settingKeys {
 // Whether "Save results to this folder:" is selected.
 inline constexpr TruthSetting Option1{QLatin1String("Option1"), true};
@@ -92,8 +88,8 @@ inline constexpr TextSetting LastFolder{QLatin1String("LastFolder"), QLatin1Stri
 // The extensions last entered for "Add All MOBI File(s) In Folder", as typed:
 // one, or several separated by spaces or commas.
 inline constexpr TextSetting Extension{QLatin1String("Extension"), QLatin1String("mobi")};
-// How many converters a run keeps going at once; without a value, what the
-// machine allows.
+// How many converters a run keeps going at once; without a value, as many as
+// the machine runs well (see machinecapacity.h).
 inline constexpr CountSetting SimultaneousConversions{QLatin1String("SimultaneousConversions"), 1,
                                                       mostSimultaneousConversions};
 // After how many minutes without a new log line a converter counts as hung; 0
@@ -111,14 +107,5 @@ inline constexpr MinutesSetting LongestConversionMinutes{QLatin1String("LongestC
 // before it is ended; 0 turns the limit off.
 inline constexpr CountSetting ConverterMemoryMB{QLatin1String("ConverterMemoryMB"), 0, 1048576};
 } // namespace settingKeys
-
-// The run's count of converters and its stall limit, by the names the run
-// reads them under; "WarmConverter" is read through its entry above.
-inline int SimultaneousConversions(int machineDefault) {
-    return settingKeys::SimultaneousConversions.read(machineDefault);
-}
-inline double StalledConverterMinutes() {
-    return settingKeys::StalledConverterMinutes.read();
-}
 
 } // namespace quillbrook

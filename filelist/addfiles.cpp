@@ -34,7 +34,7 @@ QString selectionFolder(const QString& path) {
 
 // The dialog's selection; one too long for the dialog's buffer is failure 20476.
 QStringList chooseFiles(Dialogs& dialogs) {
-    const QStringList chosen =
+    QStringList chosen =
         dialogs.openFiles(QCoreApplication::translate("Quillbrook", dialogTitle),
                           QCoreApplication::translate("Quillbrook", dialogFilter), QString());
     if (selectionResultLength(chosen) > resultBufferCharacters)

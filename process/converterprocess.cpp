@@ -7,7 +7,7 @@ namespace quillbrook {
 
 ConverterProcess::ConverterProcess(const QString& batchFile, const QString& temporaryFolder,
                                    QObject* parent)
-    : QObject(parent) {
+    : Converter(parent) {
     setUpShell(process_, {batchFile});
     process_.setProcessEnvironment(environmentWithTemporaryFolder(temporaryFolder));
     connect(&process_, &QProcess::finished, this, &ConverterProcess::converterFinished);

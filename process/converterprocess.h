@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "converter.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -12,7 +13,7 @@ namespace quillbrook {
 // it dies with the program even when the program is killed outright; and its
 // TMPDIR, TEMP and TMP name the given folder, so that what it leaves behind
 // stays where the caller removes it.
-class ConverterProcess : public QObject {
+class ConverterProcess : public Converter {
     Q_OBJECT
 
 public:
@@ -21,24 +22,14 @@ public:
     // Ends the whole process tree when it is still running.
     ~ConverterProcess() override;
 
-    // False when the shell could not be started; errorText() then says why.
-    bool start();
-    QString errorText() const { return process_.errorString(); }
+    // False when the shell could not be started.
+    bool start() override;
+    QString errorText() const override { return process_.errorString(); }
+    void endTree() override;
+    qint64 processId() const override { return group_; }
 
-    // Ends the converter with its whole process tree and waits for it; no
-    // ended() follows.
-    void endTree();
-
-    // The converter's process, which leads its process group; 0 when none runs.
-    qint64 processId() const { return group_; }
-
-    // How the converter ended: its exit status, or the signal that ended it.
-    bool endedBySignal() const { return process_.exitStatus() == QProcess::CrashExit; }
-    int exitStatus() const { return process_.exitCode(); }
-
-signals:
-    // The converter has ended, and what it left running has been ended too.
-    void ended();
+    bool endedBySignal() const override { return process_.exitStatus() == QProcess::CrashExit; }
+    int exitStatus() const override { return process_.exitCode(); }
 
 private:
     void killGroup();

@@ -15,6 +15,9 @@ namespace {
 
 const QString cgroupRoot = QStringLiteral("/sys/fs/cgroup");
 
+// The share of the available memory that one conversion is counted to need.
+constexpr qint64 bytesPerConversion = 400LL * 1000 * 1000;
+
 std::optional<qint64> wholeNumber(const QByteArray& text) {
     bool isNumber = false;
     const qint64 number = text.trimmed().toLongLong(&isNumber);
@@ -110,6 +113,13 @@ MachineReadings readThisMachine() {
         group.truncate(group.lastIndexOf(QLatin1Char('/')));
     }
     return readings;
+}
+
+int simultaneousConversionsFor(int processors, qint64 availableBytes) {
+    qint64 count = std::max(processors, 1);
+    if (availableBytes >= 0)
+        count = std::min(count, availableBytes / bytesPerConversion);
+    return int(std::clamp<qint64>(count, 1, mostSimultaneousConversions));
 }
 
 int simultaneousConversionsForThisMachine() {

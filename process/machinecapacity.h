@@ -40,8 +40,11 @@ MachineCapacity capacityOf(const MachineReadings& readings);
 // program's group and those above it under /sys/fs/cgroup.
 MachineReadings readThisMachine();
 
-// How many conversions this machine runs at once by default (see
-// simultaneousConversionsFor), from what it lets the program use now.
+// How many conversions a machine runs at once by default: one per processor,
+// yet at most one per 400 MB of the memory available (availableBytes, negative
+// when unknown), and from 1 to mostSimultaneousConversions.
+int simultaneousConversionsFor(int processors, qint64 availableBytes);
+// The same for this machine, from what it lets the program use now.
 int simultaneousConversionsForThisMachine();
 
 } // namespace quillbrook

@@ -7,7 +7,7 @@
 namespace quillbrook {
 
 ServedConversion::ServedConversion(ConverterServer& server, const ServedBook& book, QObject* parent)
-    : QObject(parent), server_(&server), book_(book) {
+    : Converter(parent), server_(&server), book_(book) {
     connect(&server, &ConverterServer::ended, this, &ServedConversion::childEnded);
     connect(&server, &ConverterServer::notStarted, this, [this](qint64 id, const QString& reason) {
         if (id == book_.id)

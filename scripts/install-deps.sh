@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # building
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools libgl-dev libzip-dev
   # the damage check of converted inputs reads MOBI files through libmobi
   libmobi-dev libmobi0

@@ -5,14 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-# CI holds the release build to the warnings too; a user's compiler may warn
-# where the project's does not, so only CI turns them into errors there.
-werror=()
+# CI holds the release build to the warnings too (the "ci" preset, the same
+# build folder); a user's compiler may warn where the project's does not, so
+# only CI turns them into errors there.
+preset=release
 if [ "${CI:-}" = true ]; then
-  werror=(-DQUILLBROOK_WERROR=ON)
+  preset=ci
 fi
-cmake --preset release "${werror[@]}"
-cmake --build --preset release
+cmake --preset "$preset"
+cmake --build --preset "$preset"
 # CPack's report is read for the package's name and then shown on standard
 # error through the descriptor the script was given: reopening /dev/stderr
 # (as tee would) truncates a log file that the output is sent to.

@@ -5,18 +5,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# CI holds the release build to the warnings too (the "ci" preset, the same
+# build folder); a user's compiler may warn where the project's does not, so
+# only CI turns them into errors there.
 preset=release
+if [ "${CI:-}" = true ]; then
+  preset=ci
+fi
 if [ "${1:-}" = "--sanitize" ]; then
   preset=dev
 fi
 
 bash scripts/install-deps.sh
-# CI holds the release build to the warnings too; a user's compiler may warn
-# where the project's does not, so only CI turns them into errors there.
-werror=()
-if [ "${CI:-}" = true ]; then
-  werror=(-DQUILLBROOK_WERROR=ON)
-fi
-cmake --preset "$preset" "${werror[@]}"
+cmake --preset "$preset"
 cmake --build --preset "$preset"
 ctest --preset "$preset" --output-on-failure

@@ -13,8 +13,7 @@
 namespace quillbrook::unzip {
 
 namespace {
-constexpr std::size_t readBufferSize = 64 * 1024;
-constexpr int passwordAttempts = 3;
+constexpr std::size_t readBufferSize = std::size_t{64} * 1024;
 constexpr zip_uint32_t dosReadOnly = 0x01;
 
 int32_t clamped32(zip_uint64_t value) {
@@ -328,51 +327,6 @@ bool ExtractionRun::mayReplace(const std::string& shownPath, const struct stat& 
     default:
         return false;
     }
-}
-
-EntryFile ExtractionRun::openEntry(zip_uint64_t index, const zip_stat_t& entry) {
-    if (entry.encryption_method != ZIP_EM_NONE)
-        return openEncrypted(index, entry);
-    EntryFile file(zip_fopen_index(archive_.get(), index, 0));
-    if (!file)
-        warn(std::string("error: ") + entry.name + ": " + zip_strerror(archive_.get()),
-             ResultEntryError);
-    return file;
-}
-
-// The password that opened an entry is tried first on the next one: an archive
-// is nearly always encrypted with one password, asked for once.
-EntryFile ExtractionRun::openEncrypted(zip_uint64_t index, const zip_stat_t& entry) {
-    zip_t* archive = archive_.get();
-    if (zip_encryption_method_supported(entry.encryption_method, 0) == 0) {
-        warn(std::string("skipping: ") + entry.name + "  (unsupported encryption)",
-             ResultEntryError);
-        return {};
-    }
-    if (!password_.empty()) {
-        if (EntryFile file{zip_fopen_index_encrypted(archive, index, 0, password_.c_str())})
-            return file;
-    }
-    const char* prompt = "Enter password: ";
-    for (int attempt = 0; attempt < passwordAttempts; ++attempt) {
-        char buffer[passwordBufferSize] = {};
-        if (callbacks_.password(buffer, passwordBufferSize, prompt, entry.name) != 0)
-            break;
-        buffer[passwordBufferSize - 1] = '\0';
-        if (EntryFile file{zip_fopen_index_encrypted(archive, index, 0, buffer)}) {
-            password_ = buffer;
-            return file;
-        }
-        if (zip_error_code_zip(zip_get_error(archive)) != ZIP_ER_WRONGPASSWD) {
-            warn(std::string("error: ") + entry.name + ": " + zip_strerror(archive),
-                 ResultEntryError);
-            return {};
-        }
-        prompt = "Wrong password, enter it again: ";
-    }
-    warn(std::string("skipping: ") + entry.name + "  (no right password given)",
-         ResultPasswordRefused);
-    return {};
 }
 
 // An entry whose data does not match its declared size is damaged. Reading

@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "handledoperation.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,8 +289,8 @@ void HeadlessRunTest::endsWithItsExitStatus() {
     QFETCH(QStringList, errorLines);
     QFETCH(QStringList, epubs);
     fx_->useFakeCalibre();
-    fx_->write("shelf/a.mobi", "convert");
-    fx_->write("shelf/deep/b.mobi", "convert");
+    fx_->write("shelf/a.mobi", "epub\n" + test::epubShaped());
+    fx_->write("shelf/deep/b.mobi", "epub\n" + test::epubShaped());
     fx_->write("shelf/notes.txt", "convert");
     fx_->write("loose.txt", "convert");
     fx_->write("broken.mobi", "fail\nError: the book is broken");

@@ -31,6 +31,7 @@ fi
 tail -n +2 -- "$1" >&2
 case $mode in
 convert) cp -T -- "$1" "$2" || { echo "Error: could not write $2" >&2; exit 1; } ;;
+epub) tail -n +2 -- "$1" > "$2" ;;
 succeed-without-writing) exit 0 ;;
 crash) kill -SEGV $$ ;;
 write-then-killed) cp -- "$1" "$2"; kill -KILL $$ ;;

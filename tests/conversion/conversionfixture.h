@@ -41,6 +41,7 @@ public:
 
     // Puts a stand-in for calibre's ebook-convert first on PATH. The first line
     // of an input says what it does: "convert" copies the input to the output,
+    // "epub" writes the input's following lines, and nothing else, to the output,
     // "fail" fails, "succeed-without-writing" exits 0 writing nothing, "crash"
     // dies of a segmentation fault, "write-then-killed" writes the output and is
     // killed, "sleep S" waits S seconds and converts, "trickle N S" writes a

@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "testfiles.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -284,6 +285,7 @@ private slots:
     void fullDiskLeavesTheEarlierEpubIntact();
     void warmConverterConvertsTheSamples();
     void lostWarmConverterLeavesItsBooksToTheLauncher();
+    void lostBooksStayInTheFolderTheirDestinationOpened();
     void warmConverterEndsWithTheRun_data();
     void warmConverterEndsWithTheRun();
     void warmConverterWaitsForTheFirstListedBook();
@@ -531,6 +533,47 @@ void CalibreConversionTest::lostWarmConverterLeavesItsBooksToTheLauncher() {
         QCOMPARE(epubProblem(StripExtension(book) + QStringLiteral(".epub"), QString()), QString());
     for (const qint64 child : children)
         QVERIFY(test::processEnds(child));
+    QCOMPARE(fx.leftInTemporaryFolder(), QStringList());
+}
+
+// Another user exchanges a kept sub-folder for a link to a folder of the
+// user's while the warm converter works, and the server dies: the books it
+// lost go through the launcher into the sub-folder as it was opened, never
+// through the link, and the user's own file there stays.
+void CalibreConversionTest::lostBooksStayInTheFolderTheirDestinationOpened() {
+    test::ConversionFixture fx;
+    test::storeSetting(QStringLiteral("SimultaneousConversions"), QStringLiteral("2"));
+    const QStringList samples = samplePaths();
+    QVERIFY(!samples.isEmpty());
+    const QString shelf = fx.files() + QStringLiteral("/Books/Austen/");
+    QVERIFY(QDir().mkpath(shelf));
+    for (const QString& sample : samples)
+        QVERIFY(QFile::copy(sample, shelf + FileNameOf(sample)));
+    const QString output = fx.files() + QStringLiteral("/out");
+    const QString victim = fx.files() + QStringLiteral("/private");
+    QVERIFY(QDir().mkpath(output));
+    QVERIFY(QDir().mkpath(victim));
+    const QString usersOwn =
+        victim + QLatin1Char('/') + StripExtension(FileNameOf(samples.first())) + ".epub";
+    test::writeFile(usersOwn, "the user's own");
+    fx.form().setText1(output);
+    fx.form().KeepSubfolders->setChecked(true);
+    fx.dialogs().answerInput(QStringLiteral("mobi"));
+    fx.dialogs().answerPickFolder(fx.files() + QStringLiteral("/Books"));
+    fx.form().PushButton4->click();
+
+    fx.form().PushButton2->click();
+    const qint64 server = serverOnceConverting(getpid());
+    QVERIFY(server != 0);
+    const QString kept = output + QStringLiteral("/Austen");
+    QVERIFY(QDir().rename(kept, kept + QStringLiteral("-moved")));
+    QVERIFY(QFile::link(victim, kept));
+    ::kill(pid_t(server), SIGKILL);
+    fx.waitForTheRunToEnd();
+
+    QCOMPARE(QDir(victim).entryList(QDir::Files | QDir::Hidden), QStringList{FileNameOf(usersOwn)});
+    QCOMPARE(test::readAll(usersOwn), QByteArray("the user's own"));
+    QVERIFY(!QDir(kept + QStringLiteral("-moved")).entryList({QStringLiteral("*.epub")}).isEmpty());
     QCOMPARE(fx.leftInTemporaryFolder(), QStringList());
 }
 

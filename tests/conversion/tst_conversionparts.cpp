@@ -1,5 +1,6 @@
 #include "machinecapacity.h"
 #include "outputnames.h"
+#include "runsettings.h"
 #include "settingskeys.h"
 #include "testenvironment.h"
 
@@ -42,7 +43,7 @@ void ConversionPartsTest::simultaneousConversions() {
     QFETCH(int, count);
     if (!stored.isNull())
         test::storeSetting(QStringLiteral("SimultaneousConversions"), stored);
-    QCOMPARE(SimultaneousConversions(simultaneousConversionsForThisMachine()), count);
+    QCOMPARE(readRunSettings().simultaneousConversions, count);
 }
 
 void ConversionPartsTest::defaultSimultaneousConversions_data() {
@@ -75,6 +76,7 @@ void ConversionPartsTest::warmConverter_data() {
     QTest::newRow("absent") << QString() << true;
     QTest::newRow("True") << "True" << true;
     QTest::newRow("False") << "False" << false;
+    QTest::newRow("not a truth") << "warm" << false;
 }
 
 void ConversionPartsTest::warmConverter() {
@@ -82,7 +84,7 @@ void ConversionPartsTest::warmConverter() {
     QFETCH(bool, warm);
     if (!stored.isNull())
         test::storeSetting(QStringLiteral("WarmConverter"), stored);
-    QCOMPARE(settingKeys::WarmConverter.read(), warm);
+    QCOMPARE(readRunSettings().warmConverter, warm);
 }
 
 void ConversionPartsTest::stalledConverterMinutes_data() {
@@ -110,7 +112,7 @@ void ConversionPartsTest::stalledConverterMinutes() {
     QFETCH(double, minutes);
     if (!stored.isNull())
         test::storeSetting(QStringLiteral("StalledConverterMinutes"), stored);
-    QCOMPARE(StalledConverterMinutes(), minutes);
+    QCOMPARE(readRunSettings().stalledConverterMinutes, minutes);
 }
 
 void ConversionPartsTest::equalOutputNamesAreNumbered() {

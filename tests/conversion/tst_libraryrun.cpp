@@ -1,5 +1,6 @@
 #include "conversionfixture.h"
 #include "inputlist.h"
+#include "otheruser.h"
 #include "testenvironment.h"
 #include "testfiles.h"
 
@@ -73,6 +74,7 @@ private slots:
     void subfoldersAreKeptOnlyWhenSavingToTheFolder();
     void subfolderThatCannotBeMadeFailsOnlyItsBook_data();
     void subfolderThatCannotBeMadeFailsOnlyItsBook();
+    void foreignSubfolderIsRefused();
     void skipRule_data();
     void skipRule();
     void stoppedRunIsResumedByRunningItAgain();
@@ -200,15 +202,44 @@ void LibraryRunTest::subfolderThatCannotBeMadeFailsOnlyItsBook() {
     QCOMPARE(filesBelow(elsewhere), QStringList());
 }
 
+// A kept sub-folder that another user made first is no place for the
+// user's EPUBs: that user could replace them there.
+void LibraryRunTest::foreignSubfolderIsRefused() {
+    const test::OtherUser other;
+    if (!other.made())
+        QSKIP("a second user can be made only by the superuser (useradd)");
+    const QString emma = book(QStringLiteral("Books/Austen/Emma.mobi"));
+    book(QStringLiteral("Books/Top.mobi"));
+    addFolder(fx_->files() + QStringLiteral("/Books"));
+    const QString foreign = output_ + QStringLiteral("Austen");
+    QVERIFY(QDir().mkdir(foreign));
+    QVERIFY(other.own(foreign));
+
+    fx_->press();
+
+    QCOMPARE(fx_->dialogs().messages(),
+             QStringList{test::doneWithFailures(
+                 QStringLiteral("\r\n%1 Error: the folder \"%2Austen/\" belongs to another user, "
+                                "who could replace what is saved in it.")
+                     .arg(emma, output_),
+                 1)});
+    QCOMPARE(filesBelow(foreign), QStringList());
+    QVERIFY(QFile::exists(output_ + QStringLiteral("Top.epub")));
+}
+
 void LibraryRunTest::skipRule_data() {
-    QTest::addColumn<QString>("atOutput"); // "file", "none" or "folder"
-    QTest::addColumn<int>("outputAge");    // seconds after the book's time
+    // "file", "none", "folder", "not an EPUB", "another user's" or "link"
+    QTest::addColumn<QString>("atOutput");
+    QTest::addColumn<int>("outputAge"); // seconds after the book's time
     QTest::addColumn<bool>("skipped");
     QTest::newRow("newer EPUB") << "file" << 60 << true;
     QTest::newRow("equal times") << "file" << 0 << false;
     QTest::newRow("older EPUB") << "file" << -60 << false;
     QTest::newRow("missing EPUB") << "none" << 0 << false;
     QTest::newRow("a folder in place of the EPUB") << "folder" << 60 << false;
+    QTest::newRow("a newer file that is no EPUB") << "not an EPUB" << 60 << false;
+    QTest::newRow("another user's newer EPUB") << "another user's" << 60 << false;
+    QTest::newRow("a link to the user's newer EPUB") << "link" << 60 << false;
 }
 
 void LibraryRunTest::skipRule() {
@@ -222,9 +253,19 @@ void LibraryRunTest::skipRule() {
     QVERIFY(QDir().mkpath(output_ + QStringLiteral("Austen")));
     constexpr qint64 bookTime = 1'700'000'000;
     QVERIFY(setModified(emma, bookTime));
-    if (atOutput == "file") {
-        test::writeFile(epub, "converted earlier");
+    const QByteArray earlier = test::epubShaped("converted earlier");
+    const test::OtherUser other;
+    if (atOutput == "another user's" && !other.made())
+        QSKIP("a second user can be made only by the superuser (useradd)");
+    if (atOutput == "link") {
+        const QString usersOwn = fx_->files() + QStringLiteral("/Emma.epub");
+        test::writeFile(usersOwn, earlier);
+        QVERIFY(setModified(usersOwn, bookTime + outputAge));
+        QVERIFY(QFile::link(usersOwn, epub));
+    } else if (atOutput != "none" && atOutput != "folder") {
+        test::writeFile(epub, atOutput == "not an EPUB" ? QByteArray("twelve bytes") : earlier);
         QVERIFY(setModified(epub, bookTime + outputAge));
+        QVERIFY(atOutput != "another user's" || other.own(epub));
     } else if (atOutput == "folder") {
         QVERIFY(QDir().mkpath(epub));
         QVERIFY(setModified(epub, bookTime + outputAge));
@@ -236,7 +277,7 @@ void LibraryRunTest::skipRule() {
     const QString message = fx_->dialogs().messages().constFirst();
     if (skipped) {
         QCOMPARE(message, QStringLiteral("Done.\r\n0 of 1 file was converted.\r\n") + skippedOne);
-        QCOMPARE(test::readAll(epub), QByteArray("converted earlier"));
+        QCOMPARE(test::readAll(epub), earlier);
     } else if (atOutput == "folder") {
         QVERIFY(message.startsWith(
             QStringLiteral("Done.\r\n0 of 1 file was converted.\r\n\r\nThese files:\r\n\r\n") +
@@ -254,7 +295,7 @@ void LibraryRunTest::stoppedRunIsResumedByRunningItAgain() {
     QStringList books;
     for (const char* name : {"a", "b", "c", "d"})
         books << fx_->write(QStringLiteral("Books/%1.mobi").arg(QLatin1String(name)),
-                            name == QByteArray("b") ? "sleep 2" : "convert");
+                            name == QByteArray("b") ? "sleep 2" : "epub\n" + test::epubShaped());
     addFolder(fx_->files() + QStringLiteral("/Books"));
     for (const QString& each : books)
         QVERIFY(setModified(each, 1'700'000'000));
@@ -275,7 +316,7 @@ void LibraryRunTest::stoppedRunIsResumedByRunningItAgain() {
     const qsizetype callsBefore = fx_->fakeCalls().size();
     fx_->form().ProgressBar1->disconnect(&fx_->form());
     fx_->dialogs().forget();
-    test::writeFile(books[1], "convert");
+    test::writeFile(books[1], "epub\n" + test::epubShaped());
     QVERIFY(setModified(books[1], 1'700'000'000));
 
     fx_->press();

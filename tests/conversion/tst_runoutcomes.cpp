@@ -65,8 +65,7 @@ void RunOutcomesTest::finalMessage_data() {
     QTest::newRow("all converted") << Outcomes{converted("/a.mobi"), converted("/b.mobi")}
                                    << QString() << "Done.\r\n2 of 2 files were converted.";
     QTest::newRow("failures in list order")
-        << Outcomes{failed("/b.mobi", " Error: late"), converted("/c.mobi"),
-                    failed("/a.mobi", " Error: early")}
+        << Outcomes{failed("/b.mobi", "late"), converted("/c.mobi"), failed("/a.mobi", "early")}
         << QString()
         << "Done.\r\n1 of 3 files were converted.\r\n\r\nThese files:\r\n\r\n/b.mobi Error: "
            "late\r\n/a.mobi Error: early\r\n\r\n" +
@@ -76,7 +75,7 @@ void RunOutcomesTest::finalMessage_data() {
         << "Done.\r\n0 of 1 file was converted.\r\n\r\nThese files:\r\n\r\n/a.mobi\r\n\r\n" +
                closing;
     QTest::newRow("failures with their logs kept")
-        << Outcomes{failed("/a.mobi", " Error: bad"), converted("/b.mobi")}
+        << Outcomes{failed("/a.mobi", "bad"), converted("/b.mobi")}
         << "/state/quillbrook/logs/2024-05-01_14-03-22"
         << "Done.\r\n1 of 2 files were converted.\r\n\r\nThese files:\r\n\r\n/a.mobi Error: "
            "bad\r\n\r\n" +
@@ -95,7 +94,7 @@ void RunOutcomesTest::finalMessage_data() {
     // A failed input is named once, with its reason, whatever else it had.
     QTest::newRow("every section, in order")
         << Outcomes{converted("/d.mobi", {}, "bad index"),
-                    failed("/f.mobi", " Error: no", "f (2).epub", "bad records"),
+                    failed("/f.mobi", "no", "f (2).epub", "bad records"),
                     converted("/r.mobi", "r (2).epub", "short")}
         << QStringLiteral("/logs/run")
         << "Done.\r\n2 of 3 files were converted.\r\n\r\nThese files:\r\n\r\n/f.mobi Error: "
@@ -109,8 +108,7 @@ void RunOutcomesTest::finalMessage_data() {
         << "Done.\r\n0 of 2 files were converted.\r\n2 files were skipped, because their EPUB "
            "is newer than the book.";
     QTest::newRow("skipped right after Done., before the sections")
-        << Outcomes{skipped("/s.mobi"), failed("/f.mobi", " Error: no"),
-                    converted("/r.mobi", "r (2).epub")}
+        << Outcomes{skipped("/s.mobi"), failed("/f.mobi", "no"), converted("/r.mobi", "r (2).epub")}
         << QString()
         << "Done.\r\n1 of 3 files were converted.\r\n1 file was skipped, because its EPUB "
            "is newer than the book.\r\n\r\n"
@@ -129,10 +127,10 @@ void RunOutcomesTest::reasons_data() {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("a sentence") << failureReason(QStringLiteral("the file is missing."))
+    QTest::newRow("a sentence") << QStringLiteral("the file is missing.")
                                 << " Error: the file is missing.";
     QTest::newRow("a converter's line")
-        << failureReason(QStringLiteral("Error: bad header")) << " Error: Error: bad header";
+        << QStringLiteral("Error: bad header") << " Error: Error: bad header";
     QTest::newRow("a failure") << failureReason(Failure(PathFileAccessError,
                                                         QStringLiteral("the disk is full"), {}))
                                << " Error: the disk is full.";
@@ -147,7 +145,7 @@ void RunOutcomesTest::reasons_data() {
 void RunOutcomesTest::reasons() {
     QFETCH(QString, reason);
     QFETCH(QString, expected);
-    QCOMPARE(reason, expected);
+    QCOMPARE(failureLine(QString(), reason), expected);
 }
 
 QTEST_MAIN(RunOutcomesTest)

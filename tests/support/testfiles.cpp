@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 
 namespace quillbrook::test {
 
@@ -32,6 +33,18 @@ int failureNumberOf(const std::function<void()>& action, QString* source) {
         return failure.number();
     }
     return 0;
+}
+
+QByteArray epubShaped(const QByteArray& rest) {
+    const QByteArray name("mimetype");
+    const QByteArray type("application/epub+zip");
+    QByteArray header(30, '\0');
+    header.replace(0, 4, "PK\x03\x04");
+    qToLittleEndian<quint16>(20, header.data() + 4);
+    qToLittleEndian<quint32>(quint32(type.size()), header.data() + 18);
+    qToLittleEndian<quint32>(quint32(type.size()), header.data() + 22);
+    qToLittleEndian<quint16>(quint16(name.size()), header.data() + 26);
+    return header + name + type + rest;
 }
 
 } // namespace quillbrook::test

@@ -15,6 +15,10 @@ QByteArray readFile(const QString& path);
 // The whole content of a file, or nothing when it cannot be read.
 QByteArray readAll(const QString& path);
 
+// The bytes an EPUB begins with: a zip whose first entry, stored, is
+// "mimetype" holding "application/epub+zip"; then the given rest.
+QByteArray epubShaped(const QByteArray& rest = {});
+
 // The number of the failure the action raises (and its source), or 0.
 int failureNumberOf(const std::function<void()>& action, QString* source = nullptr);
 

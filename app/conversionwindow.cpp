@@ -24,9 +24,6 @@ class WindowFrontEnd : public RunFrontEnd {
 public:
     explicit WindowFrontEnd(const ConversionWindow& window) : w_(window) {}
 
-    Dialogs& dialogs() override { return w_.dialogs; }
-    const ProgramLifetime& lifetime() const override { return w_.lifetime; }
-    QString programFolder() const override { return w_.programFolder; }
     std::unique_ptr<PreparedConverter> preparedConverter() override {
         auto* keeper = qobject_cast<WarmConverterKeeper*>(w_.state.warmConverter.data());
         return keeper ? keeper->take() : nullptr;
@@ -40,11 +37,10 @@ public:
         return inputlist::itemBaseFolder(w_.ListView1, position);
     }
 
-    bool savesToFolder() const override { return w_.Option1.isChecked(); }
-    bool savesBesideOriginal() const override { return w_.Option2.isChecked(); }
-    QString outputFolderText() const override { return w_.Text1.text(); }
-    bool keepsSubfolders() const override { return w_.KeepSubfolders.isChecked(); }
-    bool skipsConverted() const override { return w_.SkipConverted.isChecked(); }
+    SaveOptions saveOptions() const override {
+        return {w_.Option1.isChecked(), w_.Text1.text(), w_.Option2.isChecked(),
+                w_.KeepSubfolders.isChecked(), w_.SkipConverted.isChecked()};
+    }
 
     bool folderAddGoingOn() const override { return isBusyWith(w_.window, BusyWork::folderAdd); }
     void setCurrentRun(ConversionRun* run) override { w_.state.run = run; }
@@ -83,7 +79,8 @@ private:
 void PushButton2_Click(const ConversionWindow& window) {
     if (auto* run = qobject_cast<ConversionRun*>(window.state.run.data()))
         return run->askToStop();
-    (new ConversionRun(std::make_unique<WindowFrontEnd>(window), &window.window))->start();
+    const RunContext context{window.dialogs, window.lifetime, window.programFolder};
+    (new ConversionRun(context, std::make_unique<WindowFrontEnd>(window), &window.window))->start();
 }
 
 bool askToStopConversionRunBeforeClosing(ConversionWindowState& state) {
