@@ -603,81 +603,86 @@ Optionen:
     </message>
     <message>
         <source>cannot be examined (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>kann nicht geprüft werden (%1)</translation>
     </message>
     <message>
         <source>is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>ist keine reguläre Datei</translation>
     </message>
     <message>
         <source>cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>kann nicht gelesen werden</translation>
     </message>
     <message>
         <source>is not in the settings format</source>
-        <translation type="unfinished"></translation>
+        <translation>hat nicht das Format der Einstellungen</translation>
     </message>
     <message>
         <source>The file is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist keine reguläre Datei</translation>
     </message>
     <message>
         <source>took longer than %1 minutes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dauerte länger als %1 Minuten.</translation>
     </message>
     <message>
         <source>used more than %1 MB of memory.</source>
-        <translation type="unfinished"></translation>
+        <translation>Brauchte mehr als %1 MB Arbeitsspeicher.</translation>
     </message>
     <message>
         <source>its file name is not valid UTF-8.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sein Dateiname ist kein gültiges UTF-8.</translation>
     </message>
     <message>
         <source>The converter&apos;s messages were not kept: %1 is a link or not a folder of the user&apos;s own.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Meldungen des Konverters wurden nicht aufbewahrt: %1 ist eine Verknüpfung oder kein eigener Ordner des Benutzers.</translation>
     </message>
     <message>
         <source>No temporary folder is safe to use: %1, and no private folder of the user&apos;s own can be made</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein temporärer Ordner ist sicher nutzbar: %1, und kein privater Ordner des Benutzers kann angelegt werden</translation>
     </message>
     <message>
         <source>%1 is not the user&apos;s own private folder</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist nicht der eigene private Ordner des Benutzers</translation>
     </message>
     <message>
         <source>Quillbrook: the temporary folder is not used, because %1; the working files go into %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quillbrook: Der temporäre Ordner wird nicht benutzt, weil %1; die Arbeitsdateien kommen nach %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be examined (%2)</source>
+        <translation>%1 kann nicht geprüft werden (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <source>other users can write in %1, which has no sticky bit</source>
+        <translation>andere Benutzer können in %1 schreiben, das kein Sticky-Bit hat</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>the output folder %1 cannot be written (%2).</source>
+        <translation>In den Ausgabeordner %1 kann nicht geschrieben werden (%2).</translation>
+    </message>
+    <message>
+        <source>the folder &quot;%1&quot; belongs to another user, who could replace what is saved in it.</source>
+        <translation>Der Ordner „%1“ gehört einem anderen Benutzer, der ersetzen könnte, was darin gespeichert wird.</translation>
     </message>
 </context>
 <context>
     <name>Settings</name>
     <message>
         <source>Quillbrook: the settings file %1 %2; the defaults are used instead.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quillbrook</name>
-    <message>
-        <source>%1 cannot be examined (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is not a folder</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>other users can write in %1, which has no sticky bit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Quillbrook: Die Einstellungsdatei %1 %2; stattdessen gelten die Standardwerte.</translation>
     </message>
 </context>
 </TS>

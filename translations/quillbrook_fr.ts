@@ -603,81 +603,86 @@ Options&#xa0;:
     </message>
     <message>
         <source>cannot be examined (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>ne peut pas être examiné (%1)</translation>
     </message>
     <message>
         <source>is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>n&apos;est pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>ne peut pas être lu</translation>
     </message>
     <message>
         <source>is not in the settings format</source>
-        <translation type="unfinished"></translation>
+        <translation>n&apos;est pas au format des réglages</translation>
     </message>
     <message>
         <source>The file is not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n&apos;est pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>took longer than %1 minutes.</source>
-        <translation type="unfinished"></translation>
+        <translation>a duré plus de %1 minutes.</translation>
     </message>
     <message>
         <source>used more than %1 MB of memory.</source>
-        <translation type="unfinished"></translation>
+        <translation>a utilisé plus de %1 Mo de mémoire.</translation>
     </message>
     <message>
         <source>its file name is not valid UTF-8.</source>
-        <translation type="unfinished"></translation>
+        <translation>son nom de fichier n&apos;est pas de l&apos;UTF-8 valide.</translation>
     </message>
     <message>
         <source>The converter&apos;s messages were not kept: %1 is a link or not a folder of the user&apos;s own.</source>
-        <translation type="unfinished"></translation>
+        <translation>Les messages du convertisseur n&apos;ont pas été conservés : %1 est un lien ou n&apos;est pas un dossier propre à l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>No temporary folder is safe to use: %1, and no private folder of the user&apos;s own can be made</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun dossier temporaire n&apos;est sûr : %1, et aucun dossier privé de l&apos;utilisateur ne peut être créé</translation>
     </message>
     <message>
         <source>%1 is not the user&apos;s own private folder</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 n&apos;est pas le dossier privé de l&apos;utilisateur</translation>
     </message>
     <message>
         <source>Quillbrook: the temporary folder is not used, because %1; the working files go into %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quillbrook : le dossier temporaire n&apos;est pas utilisé, car %1 ; les fichiers de travail vont dans %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be examined (%2)</source>
+        <translation>%1 ne peut pas être examiné (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 n&apos;est pas un dossier</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 appartient à un autre utilisateur</translation>
+    </message>
+    <message>
+        <source>other users can write in %1, which has no sticky bit</source>
+        <translation>d&apos;autres utilisateurs peuvent écrire dans %1, qui n&apos;a pas de bit sticky</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 n&apos;existe pas</translation>
+    </message>
+    <message>
+        <source>the output folder %1 cannot be written (%2).</source>
+        <translation>le dossier de sortie %1 n&apos;est pas accessible en écriture (%2).</translation>
+    </message>
+    <message>
+        <source>the folder &quot;%1&quot; belongs to another user, who could replace what is saved in it.</source>
+        <translation>le dossier « %1 » appartient à un autre utilisateur, qui pourrait remplacer ce qui y est enregistré.</translation>
     </message>
 </context>
 <context>
     <name>Settings</name>
     <message>
         <source>Quillbrook: the settings file %1 %2; the defaults are used instead.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quillbrook</name>
-    <message>
-        <source>%1 cannot be examined (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 is not a folder</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 belongs to another user</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>other users can write in %1, which has no sticky bit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>Quillbrook : le fichier de réglages %1 %2 ; les valeurs par défaut sont utilisées à la place.</translation>
     </message>
 </context>
 </TS>
