@@ -209,9 +209,10 @@ void TranslationsTest::theProgramWithoutAWindowAnswersInTheDesktopLanguage_data(
            "'quillbrook --help'.\n"
         << "quillbrook\u00a0: --convert demande au moins un fichier ou un dossier. Essayez "
            "\u00ab\u00a0quillbrook --help\u00a0\u00bb.\n";
-    QTest::newRow("a run with nothing to convert")
-        << QStringList{"--convert", "/no/such/book.mobi"} << 0 << "Keine Dateien hinzugefügt.\n"
-        << "Aucun fichier ajouté.\n";
+    QTest::newRow("a run whose one book is missing")
+        << QStringList{"--convert", "/no/such/book.mobi"} << 1
+        << "Fertig.\n0 von 1 Datei wurde konvertiert.\n"
+        << "Terminé.\nFichier converti\u00a0: 0 sur 1.\n";
     QTest::newRow("help") << QStringList{"--help"} << 0
                           << "Aufruf: quillbrook [--new-window] [DATEI|ORDNER]...\n"
                           << "Usage\u00a0: quillbrook [--new-window] [FICHIER|DOSSIER]...\n";
