@@ -5,12 +5,14 @@
 #include "conversionrun.h"
 #include "dialogs.h"
 #include "filedrop.h"
+#include "filelistinput.h"
 #include "handledoperation.h"
 #include "paths.h"
 #include "runoutcomes.h"
 #include "terminationsignals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <cstdio>
 
@@ -18,64 +20,74 @@ namespace quillbrook {
 
 namespace {
 
-void printOn(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+void printOn(std::FILE* stream, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
-// The run's inputs in list order, each with the folder it came in with
-// (empty for a file given on its own).
-struct HeadlessInputs {
-    QStringList paths;
-    QStringList baseFolders;
-};
+void printOn(std::FILE* stream, const QString& text) {
+    printOn(stream, text.toLocal8Bit());
+}
 
-// What the run left behind for the exit status; it outlives the front end,
-// which the run owns.
-struct HeadlessRunState {
-    ConversionRun* run = nullptr;
-    bool going = false;
-    int finished = 0;
-    int failed = 0;
-    int signalNumber = 0;
-};
+// The reason as the final message lists it, without its lead-in.
+QString plainFailureText(const QString& reason) {
+    const QString leadIn = failureReason(QString());
+    return reason.startsWith(leadIn) ? reason.mid(leadIn.size()) : reason;
+}
 
-// The run's front end without a window: the list is the paths' files, the
-// output goes to one folder or beside each book, progress is one line per
-// finished book, and the messages are printed.
-class HeadlessFrontEnd : public RunFrontEnd {
+// Why a book was not converted, for its JSON object.
+QString reasonOf(const InputOutcome& outcome) {
+    if (!outcome.skipped)
+        return plainFailureText(outcome.error);
+    if (outcome.failedBefore)
+        return QCoreApplication::translate("HeadlessRun", "it failed before and has not changed.");
+    return QCoreApplication::translate("HeadlessRun", "its EPUB is newer than the book.");
+}
+
+// The counting lines at the top of a final message: all of it up to the
+// first empty line.
+QString countingLines(const QString& message) {
+    const qsizetype gap = message.indexOf(QStringLiteral("\n\n"));
+    return gap < 0 ? message : message.left(gap);
+}
+
+} // namespace
+
+void HeadlessInputs::append(const QString& path, const QString& baseFolder) {
+    paths.append(path);
+    baseFolders.append(baseFolder);
+}
+
+// The run's front end without a window: the list is the books given so far,
+// the output goes to one folder or beside each book, progress is one line
+// per finished book, and the messages are printed.
+class HeadlessConversions::FrontEnd : public RunFrontEnd {
 public:
-    HeadlessFrontEnd(const ConvertRequest& request, HeadlessInputs inputs, PrintingDialogs& dialogs,
-                     const ProgramLifetime& lifetime, HeadlessRunState& state, QEventLoop& loop)
-        : request_(request), inputs_(std::move(inputs)), dialogs_(dialogs), lifetime_(lifetime),
-          state_(state), loop_(loop) {}
+    FrontEnd(HeadlessConversions& owner, std::shared_ptr<const HeadlessInputs> inputs)
+        : owner_(owner), request_(owner.request_), inputs_(std::move(inputs)) {}
 
-    Dialogs& dialogs() override { return dialogs_; }
-    const ProgramLifetime& lifetime() const override { return lifetime_; }
+    Dialogs& dialogs() override { return owner_.dialogs_; }
+    const ProgramLifetime& lifetime() const override { return owner_.lifetime_; }
     QString programFolder() const override { return QCoreApplication::applicationDirPath(); }
 
-    int itemCount() const override { return int(inputs_.paths.size()); }
-    QString itemText(int position) const override { return inputs_.paths.at(position - 1); }
+    int itemCount() const override { return int(inputs_->paths.size()); }
+    QString itemText(int position) const override { return inputs_->paths.at(position - 1); }
     QString itemBaseFolder(int position) const override {
-        return inputs_.baseFolders.at(position - 1);
+        return inputs_->baseFolders.at(position - 1);
     }
 
     bool savesToFolder() const override { return !request_.outputFolder.isEmpty(); }
     bool savesBesideOriginal() const override { return request_.outputFolder.isEmpty(); }
     QString outputFolderText() const override { return request_.outputFolder; }
     bool keepsSubfolders() const override { return request_.keepSubfolders; }
-    bool skipsConverted() const override { return request_.skipConverted; }
+    bool skipsConverted() const override { return request_.skipConverted || request_.watch; }
+    bool skipsFailed() const override { return request_.skipFailed; }
     int simultaneousConversions() const override {
         return request_.jobs.value_or(RunFrontEnd::simultaneousConversions());
     }
 
     bool folderAddGoingOn() const override { return false; }
-    void setCurrentRun(ConversionRun* run) override {
-        state_.run = run;
-        state_.going = run != nullptr;
-        if (!run)
-            loop_.quit();
-    }
+    void setCurrentRun(ConversionRun* run) override { owner_.runChanged(run); }
     void beginBusy() override {}
     void endBusy() override {}
     void showWaitPointer() override {}
@@ -84,48 +96,85 @@ public:
     void showProgressText(const QString&) override {}
     void showRestingProgressText() override {}
     void inputFinished(int endedCount, int takenCount, const InputOutcome& outcome) override {
-        ++state_.finished;
+        const BookStatus status = statusOf(outcome);
+        owner_.counts_.count(status);
+        if (request_.json)
+            printOn(stdout, jsonBookLine(outcome, reasonOf(outcome)));
+        const bool failed = !outcome.converted && !outcome.skipped;
+        if (request_.quiet && !failed)
+            return;
         const QString count = QStringLiteral("[%1/%2] ").arg(endedCount).arg(takenCount);
         if (outcome.converted)
             return printOn(stderr, count + QStringLiteral("converted ") + outcome.input + '\n');
         if (outcome.skipped)
             return printOn(stderr, count + QStringLiteral("skipped ") + outcome.input + '\n');
-        ++state_.failed;
         printOn(stderr, count + QStringLiteral("failed ") + outcome.input + QStringLiteral(": ") +
                             plainFailureText(outcome.error) + '\n');
     }
 
     void showMessage(const QString& text) override {
-        printOn(stdout, displayedText(text) + QLatin1Char('\n'));
+        const QString shown = displayedText(text);
+        printOn(request_.json ? stderr : stdout,
+                (request_.quiet ? countingLines(shown) : shown) + QLatin1Char('\n'));
     }
     bool confirmStop(const QString&) override { return false; }
 
 private:
-    // The reason as the final message lists it, without its lead-in.
-    static QString plainFailureText(const QString& reason) {
-        const QString leadIn = failureReason(QString());
-        return reason.startsWith(leadIn) ? reason.mid(leadIn.size()) : reason;
-    }
-
+    HeadlessConversions& owner_;
     const ConvertRequest& request_;
-    const HeadlessInputs inputs_;
-    PrintingDialogs& dialogs_;
-    const ProgramLifetime& lifetime_;
-    HeadlessRunState& state_;
-    QEventLoop& loop_;
+    const std::shared_ptr<const HeadlessInputs> inputs_;
 };
 
-// The list the window would get from the same paths: files as given, folders
-// with the files of their trees that have one of the extensions.
-HeadlessInputs inputsOf(const QStringList& paths, const QString& extension, Dialogs& dialogs,
-                        const ProgramLifetime& lifetime) {
+HeadlessConversions::HeadlessConversions(const ConvertRequest& request, PrintingDialogs& dialogs,
+                                         const ProgramLifetime& lifetime)
+    : request_(request), dialogs_(dialogs), lifetime_(lifetime) {}
+
+HeadlessConversions::~HeadlessConversions() {
+    abandon();
+}
+
+void HeadlessConversions::start(HeadlessInputs inputs) {
+    if (lifetime_.ended())
+        return;
+    taken_ += int(inputs.paths.size());
+    inputs_ = std::make_shared<HeadlessInputs>(std::move(inputs));
+    auto* run = new ConversionRun(std::make_unique<FrontEnd>(*this, inputs_), &runOwner_);
+    run->start();
+}
+
+void HeadlessConversions::add(const QString& path, const QString& baseFolder) {
+    if (!run_) {
+        HeadlessInputs inputs;
+        inputs.append(path, baseFolder);
+        return start(std::move(inputs));
+    }
+    ++taken_;
+    inputs_->append(path, baseFolder);
+}
+
+void HeadlessConversions::abandon() {
+    if (run_)
+        run_->abandon();
+}
+
+void HeadlessConversions::runChanged(ConversionRun* run) {
+    run_ = run;
+    if (run)
+        return;
+    inputs_.reset();
+    if (idle_)
+        idle_();
+}
+
+HeadlessInputs headlessInputsOf(const QStringList& paths, const ConvertRequest& request,
+                                PrintingDialogs& dialogs, const ProgramLifetime& lifetime) {
     HeadlessInputs inputs;
     QString baseFolder;
     const FileTaker take = [&](const QString& file) {
-        inputs.paths.append(file);
-        inputs.baseFolders.append(baseFolder);
+        if (!request.shard || isInShard(shardName(file, baseFolder), *request.shard))
+            inputs.append(file, baseFolder);
     };
-    const QStringList patterns = extensionPatterns(extension);
+    const QStringList patterns = extensionPatterns(request.extension);
     for (const QString& path : paths) {
         if (lifetime.ended())
             break;
@@ -139,10 +188,15 @@ HeadlessInputs inputsOf(const QStringList& paths, const QString& extension, Dial
     return inputs;
 }
 
-int exitStatusOf(const HeadlessRunState& state, int inputCount, const PrintingDialogs& dialogs) {
-    if (state.signalNumber != 0)
-        return 128 + state.signalNumber;
-    const bool allDone = state.failed == 0 && state.finished == inputCount;
+namespace {
+
+int exitStatusOf(const HeadlessConversions& conversions, int signalNumber,
+                 const PrintingDialogs& dialogs) {
+    if (signalNumber != 0)
+        return 128 + signalNumber;
+    const BookCounts& counts = conversions.counts();
+    const bool allDone =
+        counts.failed == 0 && counts.stopped == 0 && counts.total() == conversions.taken();
     return allDone && dialogs.printedCount() == 0 ? 0 : 1;
 }
 
@@ -150,31 +204,36 @@ int exitStatusOf(const HeadlessRunState& state, int inputCount, const PrintingDi
 
 int convertWithoutWindow(const CommandLineRequest& request) {
     const ConvertRequest& convert = *request.convert;
+    QStringList paths = request.paths;
+    if (!convert.filesFrom.isEmpty()) {
+        QString problem;
+        const std::optional<QStringList> listed = readFileListFrom(
+            convert.filesFrom, convert.nullSeparated, QDir::currentPath(), problem);
+        if (!listed) {
+            printOn(stderr, QStringLiteral("quillbrook: ") + problem + QLatin1Char('\n'));
+            return 2;
+        }
+        paths += *listed;
+    }
     PrintingDialogs dialogs;
     ProgramLifetime lifetime;
-    HeadlessRunState state;
     QEventLoop loop;
-    // The run and its conversions go with it, ending whatever is still running.
-    QObject runOwner;
-    handleTerminationSignals(runOwner, [&](int signalNumber) {
-        state.signalNumber = signalNumber;
+    HeadlessConversions conversions(convert, dialogs, lifetime);
+    conversions.whenIdle([&] { loop.quit(); });
+    int signalNumber = 0;
+    QObject signalContext;
+    handleTerminationSignals(signalContext, [&](int number) {
+        signalNumber = number;
         lifetime.end();
-        if (state.run)
-            state.run->abandon();
+        conversions.abandon();
         loop.quit();
     });
-    HeadlessInputs inputs = inputsOf(request.paths, convert.extension, dialogs, lifetime);
-    const int inputCount = int(inputs.paths.size());
-    if (!lifetime.ended()) {
-        auto* run =
-            new ConversionRun(std::make_unique<HeadlessFrontEnd>(convert, std::move(inputs),
-                                                                 dialogs, lifetime, state, loop),
-                              &runOwner);
-        run->start();
-        if (state.going)
-            loop.exec();
-    }
-    return exitStatusOf(state, inputCount, dialogs);
+    conversions.start(headlessInputsOf(paths, convert, dialogs, lifetime));
+    if (conversions.isGoing())
+        loop.exec();
+    if (convert.json && signalNumber == 0)
+        printOn(stdout, jsonSummaryLine(conversions.counts()));
+    return exitStatusOf(conversions, signalNumber, dialogs);
 }
 
 } // namespace quillbrook

@@ -6,6 +6,7 @@
 #include "headlessrun.h"
 #include "quillbrookversion.h"
 #include "terminationsignals.h"
+#include "watchrun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +38,8 @@ int main(int argc, char* argv[]) {
     if (request.convert) {
         int toolkitArgumentCount = 1;
         QCoreApplication application(toolkitArgumentCount, argv);
-        return quillbrook::convertWithoutWindow(request);
+        return request.convert->watch ? quillbrook::watchFolders(request)
+                                      : quillbrook::convertWithoutWindow(request);
     }
 
     // The toolkit is given none of the arguments: a file named like one of its

@@ -66,6 +66,8 @@ void ConversionRun::start() {
         return end();
     }
     op_.step(140, [&] { outcomes_.resize(frontEnd_->itemCount()); });
+    if (op_.when(316, [&] { return frontEnd_->skipsFailed(); }))
+        op_.step(318, [&] { failedBooks_.load(); });
     readRunSettings();
     op_.step(310, [&] { frontEnd_->showProgress(0); });
     phase_ = Phase::converting;
@@ -123,6 +125,7 @@ void ConversionRun::begin(int position) {
     op_.step(144, [&] { frontEnd_->showWaitPointer(); });
     op_.step(146, [&] { input = frontEnd_->itemText(position); });
     outcomeOf(position).input = input;
+    startedAt_.insert(position, runTime_.elapsed());
     op_.step(150, [&] { showProcessing(input); });
     QString problem;
     op_.step(302, [&] { problem = inputProblem(input); });
@@ -131,11 +134,16 @@ void ConversionRun::begin(int position) {
     if (problem.isEmpty()) {
         subfolder = keptSubfolderOf(position, input);
         output = formOutput(position, input, subfolder);
+        outcomeOf(position).output = output;
         if (output.isEmpty())
             problem = failureReason(QStringLiteral("no save option is selected."));
     }
     if (problem.isEmpty() && frontEnd_->skipsConverted() && isConvertedAlready(output, input))
         return skip(position);
+    if (problem.isEmpty() && frontEnd_->skipsFailed() && failedBooks_.failedUnchanged(input)) {
+        outcomeOf(position).failedBefore = true;
+        return skip(position);
+    }
     if (problem.isEmpty() && !subfolder.isEmpty())
         problem = makeSubfolders(FolderOf(output).chopped(subfolder.size()), subfolder);
     if (!problem.isEmpty())
@@ -169,7 +177,8 @@ QString ConversionRun::keptSubfolderOf(int position, const QString& input) {
     return keptSubfolder(input, frontEnd_->itemBaseFolder(position));
 }
 
-// The book's output is newer than the book: it counts as skipped, not as a failure.
+// The book's output is newer than the book, or it failed before and has not
+// changed: it counts as skipped, not as a failure.
 void ConversionRun::skip(int position) {
     outcomeOf(position).skipped = true;
     inputEnded(position, {false, QString()});
@@ -251,6 +260,8 @@ void ConversionRun::inputEnded(int position, const ConversionEnd& end) {
 // Counted apart from the ended inputs: a stop finishes inputs that never end.
 void ConversionRun::tellFinished(int position) {
     ++finishedCount_;
+    if (const auto started = startedAt_.constFind(position); started != startedAt_.constEnd())
+        outcomeOf(position).seconds = double(runTime_.elapsed() - *started) / 1000;
     op_.step(196, [&] {
         frontEnd_->inputFinished(finishedCount_, frontEnd_->itemCount(), outcomeOf(position));
     });
@@ -358,6 +369,7 @@ void ConversionRun::finish() {
         frontEnd_->runEnded(convertedCount(outcomes_), int(outcomes_.size()),
                             std::chrono::milliseconds(runTime_.elapsed()));
     });
+    op_.step(320, [&] { failedBooks_.update(outcomes_); });
     QString message;
     op_.step(208, [&] { message = finalMessage(outcomes_, keptLogs_.folder()); });
     op_.step(210, [&] { frontEnd_->showMessage(message); });

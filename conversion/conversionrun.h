@@ -1,5 +1,6 @@
 #pragma once
 
+#include "failedbooks.h"
 #include "handledoperation.h"
 #include "inputconversion.h"
 #include "keptlogs.h"
@@ -9,6 +10,7 @@
 #include "runoutcomes.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -88,6 +90,9 @@ private:
     OutputNames outputNames_;
     std::vector<InputOutcome> outcomes_;
     KeptLogs keptLogs_;
+    FailedBooks failedBooks_;
+    // When each input started, in milliseconds into the run.
+    QHash<int, qint64> startedAt_;
     QElapsedTimer runTime_;
     // Declared after the converter: conversions end before their folder goes.
     std::vector<std::unique_ptr<InputConversion>> running_;

@@ -43,6 +43,8 @@ public:
     virtual bool keepsSubfolders() const = 0;
     // "Skip books already converted".
     virtual bool skipsConverted() const = 0;
+    // "Skip books that failed before, unless changed".
+    virtual bool skipsFailed() const { return false; }
     // How many converters the run keeps going at once.
     virtual int simultaneousConversions() const { return SimultaneousConversions(); }
 

@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "mobicheck.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace quillbrook {
@@ -50,6 +51,11 @@ QString stalledReason(double minutes) {
             .arg(QString::number(minutes)));
 }
 
+bool wasStopped(const InputOutcome& outcome) {
+    return !outcome.converted && !outcome.skipped &&
+           (outcome.error == stoppedByUserReason() || outcome.error == notStartedReason());
+}
+
 int convertedCount(const std::vector<InputOutcome>& outcomes) {
     return int(std::count_if(outcomes.begin(), outcomes.end(),
                              [](const InputOutcome& outcome) { return outcome.converted; }));
@@ -60,9 +66,10 @@ QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& k
     QString renamed;
     QString damaged;
     qsizetype skipped = 0;
+    qsizetype failedBefore = 0;
     for (const InputOutcome& outcome : outcomes) {
         if (outcome.skipped) {
-            ++skipped;
+            ++(outcome.failedBefore ? failedBefore : skipped);
             continue;
         }
         if (!outcome.converted) {
@@ -83,6 +90,11 @@ QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& k
             lineBreak +
             QStringLiteral("%1 files were skipped, because their EPUB is newer than the book.")
                 .arg(skipped);
+    if (failedBefore > 0)
+        message += lineBreak + QCoreApplication::translate("FinalMessage",
+                                                           "%1 files were skipped, because they "
+                                                           "failed before and have not changed.")
+                                   .arg(failedBefore);
     if (!failures.isEmpty()) {
         message += lineBreak + lineBreak + QStringLiteral("These files:") + lineBreak + failures +
                    lineBreak + lineBreak + closingSentence();
