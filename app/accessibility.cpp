@@ -5,6 +5,7 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -76,6 +77,10 @@ void describeControls(Form1& form) {
     form.SkipConverted->setAccessibleName(form.SkipConverted->text());
     form.SkipConverted->setAccessibleDescription(
         QStringLiteral("Leaves out a book whose EPUB file is newer than the book"));
+    form.SkipFailed->setAccessibleName(form.SkipFailed->text());
+    form.SkipFailed->setAccessibleDescription(
+        QCoreApplication::translate("Form1", "Leaves out a book that failed in an earlier run and "
+                                             "has not changed since"));
 }
 
 } // namespace quillbrook

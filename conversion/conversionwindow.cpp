@@ -38,6 +38,7 @@ public:
     QString outputFolderText() const override { return w_.Text1.text(); }
     bool keepsSubfolders() const override { return w_.KeepSubfolders.isChecked(); }
     bool skipsConverted() const override { return w_.SkipConverted.isChecked(); }
+    bool skipsFailed() const override { return w_.SkipFailed.isChecked(); }
 
     bool folderAddGoingOn() const override { return isBusyWith(w_.window, BusyWork::folderAdd); }
     void setCurrentRun(ConversionRun* run) override { w_.state.run = run; }
