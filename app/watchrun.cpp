@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,11 +38,32 @@ constexpr uint32_t folderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_
 
 struct Pending {
     QString baseFolder;
-    // Closed after writing, moved in or linked: only its size is awaited.
+    // Closed after writing, moved in, or open for writing nowhere: only its
+    // size is awaited.
     bool complete = false;
     qint64 size = -1;
     qint64 since = 0;
 };
+
+// Whether a process has the file open for writing. A file that appears
+// without a close after writing (a hard link, a file made unnamed and then
+// linked in, a copy found by a scan) is complete once no one writes it any
+// more. A read lease is granted only while no one has the file open for
+// writing; where leases cannot be taken (another user's file, a file system
+// without them), the file counts as written to by no one and its steady
+// size alone decides.
+bool isWrittenTo(const QString& path) {
+    const int file =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0)
+        return errno == EWOULDBLOCK;
+    const bool leased = ::fcntl(file, F_SETLEASE, F_RDLCK) == 0;
+    const bool written = !leased && errno == EAGAIN;
+    if (leased)
+        ::fcntl(file, F_SETLEASE, F_UNLCK);
+    ::close(file);
+    return written;
+}
 
 // The folder trees watched through inotify, and the books that arrived in
 // them until each is complete.
@@ -89,7 +111,7 @@ private:
         if (!takeBooks)
             return;
         for (const QString& name : QDir(folder).entryList(patterns_, QDir::Files | QDir::Hidden))
-            consider(folder + pathSeparator + name, baseFolder, true);
+            consider(folder + pathSeparator + name, baseFolder, false);
     }
 
     bool isBookName(const QString& name) const {
@@ -108,7 +130,7 @@ private:
         pending.complete = pending.complete || complete;
         pending.size = -1;
         pending.since = clock_.elapsed();
-        if (pending.complete && !look_.isActive())
+        if (!look_.isActive())
             look_.start();
     }
 
@@ -143,15 +165,7 @@ private:
                 watchTree(path, folder->second, true);
             return;
         }
-        consider(path, folder->second,
-                 (event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) || isLinked(path));
-    }
-
-    // A hard link made into the tree gives no close event; its file is complete.
-    static bool isLinked(const QString& path) {
-        struct stat status {};
-        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 &&
-               S_ISREG(status.st_mode) && status.st_nlink > 1;
+        consider(path, folder->second, event.mask & (IN_CLOSE_WRITE | IN_MOVED_TO));
     }
 
     // Events were lost: every tree is watched and looked through again.
@@ -170,10 +184,12 @@ private:
                 it = pending_.erase(it);
                 continue;
             }
-            if (!it->complete) {
+            if (!it->complete && isWrittenTo(it.key())) {
+                waiting = true;
                 ++it;
                 continue;
             }
+            it->complete = true;
             if (status.st_size != it->size) {
                 it->size = status.st_size;
                 it->since = now;

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace quillbrook;
@@ -79,8 +80,10 @@ void WatchRunTest::cleanup() {
 
 // How the book comes into the tree: "copy" writes it in place, "move" renames
 // it in from outside the tree, "link" makes a hard link to it (no close
-// event), "folder" writes it into a new sub-folder, "folder moved" renames a
-// folder holding it into the tree.
+// event), "unnamed" writes it as a file with no name yet and then links it
+// in whole (as atomic copies do; no close event either), "folder" writes it
+// into a new sub-folder, "folder moved" renames a folder holding it into the
+// tree.
 void WatchRunTest::convertsEachBookThatArrivesOnce_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("epub"); // below the fixture's folder
@@ -90,6 +93,8 @@ void WatchRunTest::convertsEachBookThatArrivesOnce_data() {
                               << "shelf/new.epub";
     QTest::newRow("hard-linked in") << "link"
                                     << "shelf/new.epub";
+    QTest::newRow("linked in whole") << "unnamed"
+                                     << "shelf/new.epub";
     QTest::newRow("in a new sub-folder") << "folder"
                                          << "shelf/deep/er/new.epub";
     QTest::newRow("in a sub-folder moved in") << "folder moved"
@@ -117,6 +122,18 @@ void WatchRunTest::convertsEachBookThatArrivesOnce() {
         QCOMPARE(::link(QFile::encodeName(fx_->write("outside/new.mobi", "convert")).constData(),
                         QFile::encodeName(files + "/shelf/new.mobi").constData()),
                  0);
+    } else if (how == "unnamed") {
+        const int file = ::open(QFile::encodeName(files + "/shelf").constData(),
+                                O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        QVERIFY(file >= 0);
+        QCOMPARE(::write(file, "convert\n", 8), ssize_t(8));
+        const QByteArray name = "/proc/self/fd/" + QByteArray::number(file);
+        QCOMPARE(::linkat(AT_FDCWD, name.constData(), AT_FDCWD,
+                          QFile::encodeName(files + "/shelf/new.mobi").constData(),
+                          AT_SYMLINK_FOLLOW),
+                 0);
+        QTest::qWait(3500);
+        ::close(file);
     } else if (how == "folder") {
         fx_->write("shelf/deep/er/new.mobi", "convert");
     } else {
