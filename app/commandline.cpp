@@ -21,7 +21,7 @@ const QString helpText = QStringLiteral(
     "Usage: quillbrook [--new-window] [FILE|FOLDER]...\n"
     "       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]\n"
     "                  [--jobs N] [--extension EXT] [--files-from FILE [--null]]\n"
-    "                  [--shard K/N] [--skip-failed] [--json | --quiet] [FILE|FOLDER]...\n"
+    "                  [--shard K/N] [--skip-failed] [--json] [--quiet] [FILE|FOLDER]...\n"
     "       quillbrook --watch [the same options] FOLDER...\n"
     "Converts MOBI e-books into EPUB with calibre, many at a time.\n"
     "\n"
