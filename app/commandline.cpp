@@ -22,7 +22,7 @@ const QString helpText = QStringLiteral(
     "       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]\n"
     "                  [--jobs N] [--extension EXT] [--files-from FILE [--null]]\n"
     "                  [--shard K/N] [--skip-failed] [--json] [--quiet] [FILE|FOLDER]...\n"
-    "       quillbrook --watch [the same options] FOLDER...\n"
+    "       quillbrook --watch [the same options but --files-from] FOLDER...\n"
     "Converts MOBI e-books into EPUB with calibre, many at a time.\n"
     "\n"
     "Opens the window and adds the files and folders given to its list, as a drop\n"
@@ -133,6 +133,9 @@ CommandLineRequest readConvertRequest(const QCommandLineParser& parser,
     if (convert.watch && parser.isSet(options.convert))
         return usageError(QCoreApplication::translate(
             "CommandLine", "--watch and --convert are two different ways to run; give one."));
+    if (convert.watch && parser.isSet(options.filesFrom))
+        return usageError(QCoreApplication::translate(
+            "CommandLine", "--watch watches folders; --files-from is used only with --convert."));
     if (parser.isSet(options.filesFrom)) {
         convert.filesFrom = parser.value(options.filesFrom);
         if (convert.filesFrom.isEmpty())

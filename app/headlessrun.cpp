@@ -162,7 +162,8 @@ void HeadlessConversions::runChanged(ConversionRun* run) {
     if (run)
         return;
     inputs_.reset();
-    if (idle_)
+    // A run abandoned because the program ends is followed by no other.
+    if (idle_ && !lifetime_.ended())
         idle_();
 }
 

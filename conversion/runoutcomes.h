@@ -36,7 +36,7 @@ struct InputOutcome {
     // Skipped because it failed in an earlier run and has not changed since.
     bool failedBefore = false;
     // The path its EPUB was to be saved at; empty when it never got one.
-    QString output;
+    QString output = {};
     // How long it took from its start to its end; 0 when it never started.
     double seconds = 0;
 };

@@ -494,6 +494,12 @@ void HeadlessRunTest::readsTheListAndShareOptions_data() {
         << "quillbrook: --watch and --convert are two different ways to run; give one." + tryHelp
         << "" << false << ""
         << "";
+    QTest::newRow("--watch with a list of files")
+        << QStringList{"--watch", "--files-from", "list", "shelf"}
+        << "quillbrook: --watch watches folders; --files-from is used only with --convert." +
+               tryHelp
+        << "" << false << ""
+        << "";
     QTest::newRow("--json without --convert")
         << QStringList{"--json", "a.mobi"}
         << "quillbrook: --json is used only with --convert." + tryHelp << "" << false << ""

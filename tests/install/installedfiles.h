@@ -33,6 +33,11 @@ inline QString metainfoPath(const QString& prefix) {
     return prefix + "/share/metainfo/" + applicationId() + ".metainfo.xml";
 }
 
+// The systemd user unit that watches a folder, where Debian keeps user units.
+inline QString watchUnitPath(const QString& prefix) {
+    return prefix + "/lib/systemd/user/quillbrook-watch@.service";
+}
+
 // The installed icon of one size ("48x48", ..., or "scalable").
 inline QString iconPath(const QString& prefix, const QString& size) {
     return prefix + "/share/icons/hicolor/" + size + "/apps/" + applicationId() +
@@ -45,9 +50,13 @@ inline QString iconPath(const QString& prefix, const QString& size) {
 inline QStringList layoutFaults(const QString& prefix) {
     QStringList faults;
     const QString programFolder = prefix + "/lib/quillbrook";
-    QStringList expected{programFolder + "/libvbuzip10.so", programFolder + "/x/o.cjs",
-                         programFolder + "/HAND-M.CUR",     programFolder + "/drag.ico",
-                         desktopEntryPath(prefix),          metainfoPath(prefix)};
+    QStringList expected{programFolder + "/libvbuzip10.so",
+                         programFolder + "/x/o.cjs",
+                         programFolder + "/HAND-M.CUR",
+                         programFolder + "/drag.ico",
+                         desktopEntryPath(prefix),
+                         metainfoPath(prefix),
+                         watchUnitPath(prefix)};
     for (const char* size : {"scalable", "48x48", "128x128", "256x256"})
         expected << iconPath(prefix, size);
     for (const QString& path : expected)

@@ -74,6 +74,7 @@ private slots:
     void theIconsAreThePictureTheWindowShows_data();
     void theIconsAreThePictureTheWindowShows();
     void theLinkedProgramAnswersFromAnotherFolder();
+    void theWatchUnitStartsTheInstalledProgram();
 };
 
 void InstalledFilesTest::theLayoutIsComplete() {
@@ -152,6 +153,17 @@ void InstalledFilesTest::theLinkedProgramAnswersFromAnotherFolder() {
     QCOMPARE(run.error, QString());
     QCOMPARE(run.exitStatus, 0);
     QCOMPARE(run.output, "Quillbrook " + test::programVersion() + "\n");
+}
+
+// The unit names the program by the prefix it was installed under, and the
+// folder by its instance.
+void InstalledFilesTest::theWatchUnitStartsTheInstalledProgram() {
+    QFile unit(test::watchUnitPath(installPrefix()));
+    QVERIFY(unit.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(unit.readAll()).split('\n');
+    QVERIFY(lines.contains("ExecStart=" + installPrefix() +
+                           "/bin/quillbrook --watch --skip-failed %I"));
+    QVERIFY(lines.contains("WantedBy=default.target"));
 }
 
 QTEST_MAIN(InstalledFilesTest)
