@@ -98,6 +98,7 @@ public:
     void inputFinished(int endedCount, int takenCount, const InputOutcome& outcome) override {
         const BookStatus status = statusOf(outcome);
         owner_.counts_.count(status);
+        ++owner_.ended_[outcome.input];
         if (request_.json)
             printOn(stdout, jsonBookLine(outcome, reasonOf(outcome)));
         const bool failed = !outcome.converted && !outcome.skipped;
@@ -137,6 +138,7 @@ void HeadlessConversions::start(HeadlessInputs inputs) {
     if (lifetime_.ended())
         return;
     taken_ += int(inputs.paths.size());
+    ended_.clear();
     inputs_ = std::make_shared<HeadlessInputs>(std::move(inputs));
     auto* run = new ConversionRun(std::make_unique<FrontEnd>(*this, inputs_), &runOwner_);
     run->start();
@@ -153,8 +155,31 @@ void HeadlessConversions::add(const QString& path, const QString& baseFolder) {
 }
 
 void HeadlessConversions::abandon() {
-    if (run_)
-        run_->abandon();
+    if (!run_)
+        return;
+    const std::shared_ptr<const HeadlessInputs> inputs = inputs_;
+    run_->abandon();
+    if (request_.json)
+        reportCutOff(*inputs);
+}
+
+// The books of an abandoned run that had not ended: those cut off, and those
+// never started.
+void HeadlessConversions::reportCutOff(const HeadlessInputs& inputs) {
+    QHash<QString, int> notYetSeen = ended_;
+    const QString reason =
+        QCoreApplication::translate("HeadlessRun", "the program was ended by a signal.");
+    for (const QString& path : inputs.paths) {
+        if (int& seen = notYetSeen[path]; seen > 0) {
+            --seen;
+            continue;
+        }
+        InputOutcome cutOff;
+        cutOff.input = path;
+        cutOff.error = stoppedByUserReason();
+        counts_.count(statusOf(cutOff));
+        printOn(stdout, jsonBookLine(cutOff, reason));
+    }
 }
 
 void HeadlessConversions::runChanged(ConversionRun* run) {
@@ -232,7 +257,7 @@ int convertWithoutWindow(const CommandLineRequest& request) {
     conversions.start(headlessInputsOf(paths, convert, dialogs, lifetime));
     if (conversions.isGoing())
         loop.exec();
-    if (convert.json && signalNumber == 0)
+    if (convert.json)
         printOn(stdout, jsonSummaryLine(conversions.counts()));
     return exitStatusOf(conversions, signalNumber, dialogs);
 }

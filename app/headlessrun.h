@@ -2,6 +2,7 @@
 
 #include "jsonreport.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -60,6 +61,7 @@ public:
     void add(const QString& path, const QString& baseFolder);
     bool isGoing() const { return run_ != nullptr; }
     // Ends the run going on at once: its converters end, its folder goes.
+    // With JSON, each book it had taken and not ended is reported stopped.
     void abandon();
     // Called each time a run has ended.
     void whenIdle(std::function<void()> idle) { idle_ = std::move(idle); }
@@ -71,6 +73,7 @@ public:
 private:
     class FrontEnd;
     void runChanged(ConversionRun* run);
+    void reportCutOff(const HeadlessInputs& inputs);
 
     const ConvertRequest& request_;
     PrintingDialogs& dialogs_;
@@ -80,6 +83,8 @@ private:
     ConversionRun* run_ = nullptr;
     std::shared_ptr<HeadlessInputs> inputs_;
     BookCounts counts_;
+    // How many times each book of the run going on has ended so far.
+    QHash<QString, int> ended_;
     int taken_ = 0;
     std::function<void()> idle_;
 };

@@ -278,6 +278,8 @@ int watchFolders(const CommandLineRequest& request) {
         conversions.start(std::move(present));
     if (!lifetime.ended())
         loop.exec();
+    if (watch.json)
+        std::fputs(jsonSummaryLine(conversions.counts()).constData(), stdout);
     return 0;
 }
 

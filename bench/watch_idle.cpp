@@ -64,6 +64,14 @@ double processorSeconds(qint64 pid) {
            double(sysconf(_SC_CLK_TCK));
 }
 
+// Ends the watching program before the benchmark gives up, so that nothing
+// it started outlives it.
+[[noreturn]] void giveUp(QProcess& program, const char* what, const QByteArray& errors) {
+    ::kill(pid_t(program.processId()), SIGTERM);
+    program.waitForFinished(60000);
+    qFatal("%s: %s", what, errors.constData());
+}
+
 bool waitFor(QProcess& program, const std::function<bool()>& done, int milliseconds) {
     QElapsedTimer clock;
     clock.start();
@@ -105,7 +113,7 @@ int main(int argc, char* argv[]) {
                   {"--watch", "--json", "--quiet", "--jobs", "1", library});
     if (!waitFor(
             program, [&] { return errors.contains("files were converted"); }, 600000))
-        qFatal("the first pass did not end: %s", errors.constData());
+        giveUp(program, "the first pass did not end", errors);
     out << "books: " << books << ", first pass over them: " << clock.elapsed() << " ms\n";
 
     const double before = processorSeconds(program.processId());
@@ -121,7 +129,7 @@ int main(int argc, char* argv[]) {
     output.clear();
     if (!waitFor(
             program, [&] { return output.contains("\"status\":\"converted\""); }, 120000))
-        qFatal("the book that arrived was not converted: %s", errors.constData());
+        giveUp(program, "the book that arrived was not converted", errors);
     const qint64 untilConverted = clock.elapsed();
     const double conversion = QJsonDocument::fromJson(output.left(output.indexOf('\n')))
                                   .object()

@@ -145,6 +145,7 @@ private slots:
     void takesTheBooksOfAListOfFiles();
     void sharesSplitTheLibraryWhateverItsPlace();
     void writesOneJsonObjectPerBookAndASummary();
+    void reportsTheBooksASignalCutOffAsStopped();
     void escapesPathsForJson_data();
     void escapesPathsForJson();
     void printsOnlyFailuresAndCountsWhenQuiet();
@@ -664,6 +665,40 @@ void HeadlessRunTest::writesOneJsonObjectPerBookAndASummary() {
     QVERIFY(
         end.errorLines.join('\n').contains("] failed " + failed + ": Error: the book is broken"));
     QVERIFY(end.errorLines.contains("1 of 3 files were converted."));
+}
+
+// Every book of the list has its object, also those a signal cut off or
+// left unstarted, and the summary still comes last.
+void HeadlessRunTest::reportsTheBooksASignalCutOffAsStopped() {
+    fx_->useFakeCalibre();
+    fx_->write("shelf/a.mobi", "convert");
+    fx_->write("shelf/b.mobi", "sleep 600");
+    fx_->write("shelf/c.mobi", "sleep 600");
+    QProcess program;
+    startWithoutDisplay(program, {"--convert", "--json", "--jobs", "1", "shelf"}, fx_->files());
+    QVERIFY(QTest::qWaitFor([&] { return fx_->fakePids().size() >= 2; }, 20000));
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+
+    const ProgramEnd end = endOf(program);
+    QCOMPARE(end.exitStatus, 143);
+    QMap<QString, QString> statuses;
+    const QStringList lines = end.output.split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        statuses.insert(object.value("input").toString(), object.value("status").toString());
+    }
+    QCOMPARE(statuses.value(fx_->files() + "/shelf/a.mobi"), QString("converted"));
+    QCOMPARE(statuses.value(fx_->files() + "/shelf/b.mobi"), QString("stopped"));
+    QCOMPARE(statuses.value(fx_->files() + "/shelf/c.mobi"), QString("stopped"));
+    QCOMPARE(QJsonDocument::fromJson(lines.constLast().toUtf8()).object(),
+             QJsonObject({{"summary", true},
+                          {"books", 3},
+                          {"converted", 1},
+                          {"failed", 0},
+                          {"skipped", 0},
+                          {"stopped", 2}}));
+    QVERIFY(fx_->fakeProcessesGone());
 }
 
 void HeadlessRunTest::escapesPathsForJson_data() {
