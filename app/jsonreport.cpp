@@ -26,14 +26,17 @@ const char* statusName(BookStatus status) {
 qsizetype utf8SequenceAt(const QByteArray& bytes, qsizetype at) {
     const auto byte = [&](qsizetype i) { return quint8(bytes.at(i)); };
     const quint8 lead = byte(at);
-    qsizetype length = 0;
-    quint32 lowest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, lowest = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, lowest = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, lowest = 0x10000;
+    // The sequence's length, and the lowest code point it may carry (a lower
+    // one is an overlong form).
+    struct Form {
+        qsizetype length;
+        quint32 lowest;
+    };
+    const Form form = lead >= 0xC2 && lead <= 0xDF   ? Form{2, 0x80}
+                      : lead >= 0xE0 && lead <= 0xEF ? Form{3, 0x800}
+                      : lead >= 0xF0 && lead <= 0xF4 ? Form{4, 0x10000}
+                                                     : Form{0, 0};
+    const auto [length, lowest] = form;
     if (length == 0 || at + length > bytes.size())
         return 0;
     quint32 codePoint = lead & (0x7F >> length);
