@@ -45,6 +45,10 @@ struct Pending {
     qint64 since = 0;
 };
 
+void printError(const QString& text) {
+    std::fputs((QStringLiteral("quillbrook: ") + text + QLatin1Char('\n')).toLocal8Bit(), stderr);
+}
+
 // Whether a process has the file open for writing. A file that appears
 // without a close after writing (a hard link, a file made unnamed and then
 // linked in, a copy found by a scan) is complete once no one writes it any
@@ -105,8 +109,12 @@ private:
     void watchFolder(const QString& folder, const QString& baseFolder, bool takeBooks) {
         const int watch =
             inotify_add_watch(inotify_, QFile::encodeName(folder).constData(), folderEvents);
+        // Said, not fatal: the rest of the tree is still watched. Often the
+        // user's limit of watches (fs.inotify.max_user_watches) is reached.
         if (watch < 0)
-            return;
+            return printError(
+                QCoreApplication::translate("WatchRun", "The folder %1 cannot be watched: %2.")
+                    .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
         folders_.insert(watch, {folder, baseFolder});
         if (!takeBooks)
             return;
@@ -237,10 +245,6 @@ private:
     QElapsedTimer clock_;
     QTimer look_;
 };
-
-void printError(const QString& text) {
-    std::fputs((QStringLiteral("quillbrook: ") + text + QLatin1Char('\n')).toLocal8Bit(), stderr);
-}
 
 } // namespace
 
