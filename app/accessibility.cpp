@@ -80,6 +80,9 @@ void describeControls(Form1& form) {
     form.SkipConverted->setAccessibleName(form.SkipConverted->text());
     form.SkipConverted->setAccessibleDescription(QCoreApplication::translate(
         "Quillbrook", "Leaves out a book whose EPUB file is newer than the book"));
+    form.SkipFailed->setAccessibleName(form.SkipFailed->text());
+    form.SkipFailed->setAccessibleDescription(QCoreApplication::translate(
+        "Quillbrook", "Leaves out a book that failed in an earlier run and has not changed since"));
 }
 
 } // namespace quillbrook

@@ -21,7 +21,9 @@ const char* const helpText = QT_TRANSLATE_NOOP(
     "Quillbrook",
     "Usage: quillbrook [--new-window] [FILE|FOLDER]...\n"
     "       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]\n"
-    "                  [--jobs N] [--extension EXT] FILE|FOLDER...\n"
+    "                  [--jobs N] [--extension EXT] [--files-from FILE [--null]]\n"
+    "                  [--shard K/N] [--skip-failed] [--json] [--quiet] [FILE|FOLDER]...\n"
+    "       quillbrook --watch [the same options but --files-from] FOLDER...\n"
     "Converts MOBI e-books into EPUB with calibre, many at a time.\n"
     "\n"
     "Opens the window and adds the files and folders given to its list, as a drop\n"
@@ -38,6 +40,10 @@ const char* const helpText = QT_TRANSLATE_NOOP(
     "was converted or skipped, 1 when one failed, 2 for a mistake in the options,\n"
     "and 128 plus the signal's number when a signal stopped the run.\n"
     "\n"
+    "With --watch the books in the folders that are not converted yet are\n"
+    "converted, then every book that arrives in their trees once it is complete,\n"
+    "until SIGTERM or SIGINT ends the program with status 0.\n"
+    "\n"
     "Options:\n"
     "  --new-window        Open a separate window even when the program already runs.\n"
     "  --convert           Convert without a window.\n"
@@ -48,6 +54,18 @@ const char* const helpText = QT_TRANSLATE_NOOP(
     "  --jobs N            Run N converters at once (1 to 16).\n"
     "  --extension EXT     Take the files with extension EXT from folders (mobi);\n"
     "                      several are separated by commas, as in mobi,azw3.\n"
+    "  --files-from FILE   Also convert the files and folders listed in FILE, one a\n"
+    "                      line (- for standard input).\n"
+    "  --null              The list of --files-from is NUL-separated (find -print0).\n"
+    "  --shard K/N         Convert only the K-th of N shares of the books, chosen by\n"
+    "                      their paths below the folder given: N machines with\n"
+    "                      K = 1..N convert every book exactly once.\n"
+    "  --skip-failed       Skip a book that failed before and has not changed.\n"
+    "  --json              Write one JSON object per book and a summary to standard\n"
+    "                      output; the final message goes to standard error.\n"
+    "  --quiet             Print only failures and the final counts.\n"
+    "  --watch             Convert the books that arrive in the folders, until\n"
+    "                      SIGTERM or SIGINT.\n"
     "  -h, --help          Show this help and exit.\n"
     "  -v, --version       Show the version and exit.\n"
     "  --                  Take every argument after it as a file or folder.\n");
@@ -94,9 +112,17 @@ struct ConvertOptions {
     QCommandLineOption jobs{QStringLiteral("jobs"), QString(), QStringLiteral("N")};
     QCommandLineOption extension{QStringLiteral("extension"), QString(), QStringLiteral("EXT"),
                                  QStringLiteral("mobi")};
+    QCommandLineOption filesFrom{QStringLiteral("files-from"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption nullSeparated{QStringLiteral("null")};
+    QCommandLineOption shard{QStringLiteral("shard"), QString(), QStringLiteral("K/N")};
+    QCommandLineOption skipFailed{QStringLiteral("skip-failed")};
+    QCommandLineOption json{QStringLiteral("json")};
+    QCommandLineOption quiet{QStringLiteral("quiet")};
+    QCommandLineOption watch{QStringLiteral("watch")};
 
     QList<QCommandLineOption> onlyWithConvert() const {
-        return {output, keepSubfolders, skipConverted, jobs, extension};
+        return {output,        keepSubfolders, skipConverted, jobs, extension, filesFrom,
+                nullSeparated, shard,          skipFailed,    json, quiet};
     }
 };
 
@@ -107,10 +133,38 @@ CommandLineRequest readConvertRequest(const QCommandLineParser& parser,
     if (request.newWindow)
         return usageError(QCoreApplication::translate(
             "Quillbrook", "--new-window opens a window; --convert has none."));
-    if (request.paths.isEmpty())
+    ConvertRequest convert;
+    convert.watch = parser.isSet(options.watch);
+    if (convert.watch && parser.isSet(options.convert))
+        return usageError(QCoreApplication::translate(
+            "Quillbrook", "--watch and --convert are two different ways to run; give one."));
+    if (convert.watch && parser.isSet(options.filesFrom))
+        return usageError(QCoreApplication::translate(
+            "Quillbrook", "--watch watches folders; --files-from is used only with --convert."));
+    if (parser.isSet(options.filesFrom)) {
+        convert.filesFrom = parser.value(options.filesFrom);
+        if (convert.filesFrom.isEmpty())
+            return usageError(QCoreApplication::translate(
+                "Quillbrook", "--files-from takes a file, or - for standard input."));
+        if (convert.filesFrom != QStringLiteral("-"))
+            convert.filesFrom = absolutePathOf(convert.filesFrom, workingFolder);
+    } else if (parser.isSet(options.nullSeparated)) {
+        return usageError(
+            QCoreApplication::translate("Quillbrook", "--null is used only with --files-from."));
+    }
+    if (request.paths.isEmpty() && convert.filesFrom.isEmpty())
         return usageError(QCoreApplication::translate(
             "Quillbrook", "--convert needs at least one file or folder."));
-    ConvertRequest convert;
+    convert.nullSeparated = parser.isSet(options.nullSeparated);
+    if (parser.isSet(options.shard)) {
+        convert.shard = readShard(parser.value(options.shard));
+        if (!convert.shard)
+            return usageError(QCoreApplication::translate(
+                "Quillbrook", "--shard takes K/N, a share K from 1 to N, as in 2/4."));
+    }
+    convert.skipFailed = parser.isSet(options.skipFailed);
+    convert.json = parser.isSet(options.json);
+    convert.quiet = parser.isSet(options.quiet);
     convert.keepSubfolders = parser.isSet(options.keepSubfolders);
     convert.skipConverted = parser.isSet(options.skipConverted);
     if (parser.isSet(options.jobs)) {
@@ -146,7 +200,7 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
     const QCommandLineOption newWindow(QStringLiteral("new-window"), QString());
     const ConvertOptions convertOptions;
-    parser.addOptions({help, version, newWindow, convertOptions.convert});
+    parser.addOptions({help, version, newWindow, convertOptions.convert, convertOptions.watch});
     parser.addOptions(convertOptions.onlyWithConvert());
     if (!parser.parse(arguments))
         return usageError(parser.errorText().simplified());
@@ -159,7 +213,7 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
     request.newWindow = parser.isSet(newWindow);
     for (const QString& argument : parser.positionalArguments())
         request.paths.append(absolutePathOf(argument, workingFolder));
-    if (parser.isSet(convertOptions.convert))
+    if (parser.isSet(convertOptions.convert) || parser.isSet(convertOptions.watch))
         return readConvertRequest(parser, convertOptions, workingFolder, request);
     for (const QCommandLineOption& option : convertOptions.onlyWithConvert())
         if (parser.isSet(option))

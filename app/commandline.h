@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shard.h"
+
 #include <QStringList>
 #include <optional>
 
@@ -19,6 +21,22 @@ struct ConvertRequest {
     // The extensions of the files taken from a folder's tree, as given: one,
     // or several separated by spaces or commas.
     QString extension;
+    // A list of more files ("-" for standard input), one a line, or
+    // NUL-separated when nullSeparated; empty when none is given.
+    QString filesFrom;
+    bool nullSeparated = false;
+    // Only the books of this share of the list are converted.
+    std::optional<Shard> shard;
+    // One JSON object per book on standard output, the human lines on
+    // standard error.
+    bool json = false;
+    // Only failures and the final counts are printed.
+    bool quiet = false;
+    // A book that failed before and has not changed since is skipped.
+    bool skipFailed = false;
+    // --watch: the books there are converted, then every book that arrives,
+    // until a signal ends the program.
+    bool watch = false;
 };
 
 // What the program's command line asks for: either an answer that ends the
@@ -34,7 +52,7 @@ struct CommandLineRequest {
     QStringList paths;
     // A window of its own, even when a copy of the program already runs.
     bool newWindow = false;
-    // Set for --convert.
+    // Set for --convert and --watch.
     std::optional<ConvertRequest> convert;
 };
 

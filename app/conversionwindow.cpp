@@ -38,8 +38,9 @@ public:
     }
 
     SaveOptions saveOptions() const override {
-        return {w_.Option1.isChecked(), w_.Text1.text(), w_.Option2.isChecked(),
-                w_.KeepSubfolders.isChecked(), w_.SkipConverted.isChecked()};
+        return {w_.Option1.isChecked(),       w_.Text1.text(),
+                w_.Option2.isChecked(),       w_.KeepSubfolders.isChecked(),
+                w_.SkipConverted.isChecked(), w_.SkipFailed.isChecked()};
     }
 
     bool folderAddGoingOn() const override { return isBusyWith(w_.window, BusyWork::folderAdd); }

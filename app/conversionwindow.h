@@ -44,6 +44,7 @@ struct ConversionWindow {
     QLineEdit& Text1;
     QCheckBox& KeepSubfolders;
     QCheckBox& SkipConverted;
+    QCheckBox& SkipFailed;
     // Sets the output-folder text the way the window always does: stored at once.
     std::function<void(const QString&)> setText1;
     ConversionWindowState& state;

@@ -108,7 +108,7 @@ void Form1::createControls() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twips(8040), twips(6705));
+    setFixedSize(twips(8040), twips(6975));
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
     font.setPointSize(9);
@@ -124,7 +124,7 @@ void Form1::createControls() {
     ListView1->setColumnCount(0);
     ListView1->setHeaderHidden(false);
 
-    ProgressBar1 = place<QProgressBar>(this, "ProgressBar1", 120, 6180, 7800, 405);
+    ProgressBar1 = place<QProgressBar>(this, "ProgressBar1", 120, 6450, 7800, 405);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(true);
@@ -140,7 +140,7 @@ void Form1::createControls() {
                     4080, 2750, 3840, 405);
     PushButton2 = placeButton(this, "PushButton2",
                               QCoreApplication::translate("Quillbrook", "Start Converting"), 120,
-                              5660, 7800, 405);
+                              5930, 7800, 405);
     PushButton6 =
         placeButton(this, "PushButton6", QCoreApplication::translate("Quillbrook", "Clear List"),
                     120, 3260, 3840, 405);
@@ -148,7 +148,7 @@ void Form1::createControls() {
         this, "PushButton7", QCoreApplication::translate("Quillbrook", "Load Sample/Example Files"),
         4080, 3260, 3840, 405);
 
-    Frame2 = place<QGroupBox>(this, "Frame2", 120, 3710, 7800, 1815);
+    Frame2 = place<QGroupBox>(this, "Frame2", 120, 3710, 7800, 2085);
     Frame2->setTitle(QCoreApplication::translate("Quillbrook", "Save Option"));
     paintWhite(Frame2);
     Option2 = place<QRadioButton>(Frame2, "Option2", 240, 1410, 3615, 255);
@@ -171,11 +171,16 @@ void Form1::createControls() {
     SkipConverted->setText(
         QCoreApplication::translate("Quillbrook", "Skip books already converted"));
     paintWhite(SkipConverted);
+    // Below it: the frame grew by a row for it.
+    SkipFailed = place<QCheckBox>(Frame2, "SkipFailed", 4080, 1680, 3600, 255);
+    SkipFailed->setText(
+        QCoreApplication::translate("Quillbrook", "Skip books that failed before, unless changed"));
+    paintWhite(SkipFailed);
 
     // Top to bottom, left to right; the progress bar takes no focus.
-    const QList<QWidget*> tabOrder{ListView1,   PushButton1, PushButton4,    PushButton6,
-                                   PushButton7, Option1,     KeepSubfolders, Text1,
-                                   PushButton9, Option2,     SkipConverted,  PushButton2};
+    const QList<QWidget*> tabOrder{
+        ListView1, PushButton1, PushButton4, PushButton6,   PushButton7, Option1,    KeepSubfolders,
+        Text1,     PushButton9, Option2,     SkipConverted, SkipFailed,  PushButton2};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -203,7 +208,7 @@ void Form1::connectControls() {
     connect(Option1, &QRadioButton::clicked, this, storeQuietly(&Form1::optionSelected));
     connect(Option2, &QRadioButton::clicked, this, storeQuietly(&Form1::optionSelected));
     connect(Text1, &QLineEdit::textEdited, this, storeQuietly(&Form1::Text1_Change));
-    for (QCheckBox* box : {KeepSubfolders, SkipConverted})
+    for (QCheckBox* box : {KeepSubfolders, SkipConverted, SkipFailed})
         connect(box, &QCheckBox::clicked, this, storeQuietly(&Form1::storeLibraryOptions));
     for (QRadioButton* option : {Option1, Option2})
         connect(option, &QRadioButton::toggled, this, &Form1::keepSelectedOptionInTabChain);
@@ -271,6 +276,7 @@ void Form1::Form_Load() {
     KeepSubfolders->setEnabled(Option1->isChecked());
     op.step(144, [&] { KeepSubfolders->setChecked(settingKeys::KeepSubfolders.read()); });
     op.step(146, [&] { SkipConverted->setChecked(settingKeys::SkipConverted.read()); });
+    op.step(148, [&] { SkipFailed->setChecked(settingKeys::SkipFailed.read()); });
 }
 
 void Form1::optionSelected() {
@@ -283,6 +289,7 @@ void Form1::optionSelected() {
 void Form1::storeLibraryOptions() {
     settingKeys::KeepSubfolders.write(KeepSubfolders->isChecked());
     settingKeys::SkipConverted.write(SkipConverted->isChecked());
+    settingKeys::SkipFailed.write(SkipFailed->isChecked());
 }
 
 void Form1::setText1(const QString& text) {

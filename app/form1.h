@@ -72,6 +72,7 @@ public:
     QPushButton* PushButton9;
     QCheckBox* KeepSubfolders;
     QCheckBox* SkipConverted;
+    QCheckBox* SkipFailed;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

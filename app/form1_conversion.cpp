@@ -29,12 +29,20 @@ void Form1::showRunProgressInTitle(int percent) {
 
 void Form1::connectConversionCommands() {
     const auto window = [this] {
-        ConversionWindow window{
-            *this,           dialogs(),      lifetime(),
-            programFolder(), *ListView1,     *ProgressBar1,
-            *Option1,        *Option2,       *Text1,
-            *KeepSubfolders, *SkipConverted, [this](const QString& text) { setText1(text); },
-            conversionState_};
+        ConversionWindow window{*this,
+                                dialogs(),
+                                lifetime(),
+                                programFolder(),
+                                *ListView1,
+                                *ProgressBar1,
+                                *Option1,
+                                *Option2,
+                                *Text1,
+                                *KeepSubfolders,
+                                *SkipConverted,
+                                *SkipFailed,
+                                [this](const QString& text) { setText1(text); },
+                                conversionState_};
         window.showProgressInTitle = [this](int percent) { showRunProgressInTitle(percent); };
         window.runEnded = [this](int converted, int taken, std::chrono::milliseconds runTime) {
             runTitle_.reset();

@@ -5,6 +5,7 @@
 #include "conversionrun.h"
 #include "dialogs.h"
 #include "filedrop.h"
+#include "filelistinput.h"
 #include "handledoperation.h"
 #include "nativenames.h"
 #include "paths.h"
@@ -12,6 +13,7 @@
 #include "terminationsignals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <cstdio>
 
@@ -19,47 +21,60 @@ namespace quillbrook {
 
 namespace {
 
-void printOn(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+void printOn(std::FILE* stream, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
 
-// The run's inputs in list order, each with the folder it came in with
-// (empty for a file given on its own).
-struct HeadlessInputs {
-    QStringList paths;
-    QStringList baseFolders;
-};
+void printOn(std::FILE* stream, const QString& text) {
+    printOn(stream, text.toLocal8Bit());
+}
 
-// What the run left behind for the exit status; it outlives the front end,
-// which the run owns.
-struct HeadlessRunState {
-    ConversionRun* run = nullptr;
-    bool going = false;
-    int finished = 0;
-    int failed = 0;
-    int signalNumber = 0;
-};
+// Why a book was not converted, for its JSON object.
+QString reasonOf(const InputOutcome& outcome) {
+    if (!outcome.skipped)
+        return outcome.error;
+    if (outcome.failedBefore)
+        return QCoreApplication::translate("Quillbrook", "it failed before and has not changed.");
+    return QCoreApplication::translate("Quillbrook", "its EPUB is newer than the book.");
+}
 
-// The run's front end without a window: the list is the paths' files, the
-// output goes to one folder or beside each book, progress is one line per
-// finished book, and the messages are printed.
-class HeadlessFrontEnd : public RunFrontEnd {
+// The counting lines at the top of a final message: all of it up to the
+// first empty line.
+QString countingLines(const QString& message) {
+    const qsizetype gap = message.indexOf(QStringLiteral("\n\n"));
+    return gap < 0 ? message : message.left(gap);
+}
+
+} // namespace
+
+void HeadlessInputs::append(const QString& path, const QString& baseFolder) {
+    paths.append(path);
+    baseFolders.append(baseFolder);
+}
+
+// The run's front end without a window: the list is the books given so far,
+// the output goes to one folder or beside each book, progress is one line
+// per finished book, and the messages are printed.
+class HeadlessConversions::FrontEnd : public RunFrontEnd {
 public:
-    HeadlessFrontEnd(const ConvertRequest& request, HeadlessInputs inputs, HeadlessRunState& state,
-                     QEventLoop& loop)
-        : request_(request), inputs_(std::move(inputs)), state_(state), loop_(loop) {}
+    FrontEnd(HeadlessConversions& owner, std::shared_ptr<const HeadlessInputs> inputs)
+        : owner_(owner), request_(owner.request_), inputs_(std::move(inputs)) {}
 
-    int itemCount() const override { return int(inputs_.paths.size()); }
-    QString itemText(int position) const override { return inputs_.paths.at(position - 1); }
+    int itemCount() const override { return int(inputs_->paths.size()); }
+    QString itemText(int position) const override { return inputs_->paths.at(position - 1); }
     QString itemBaseFolder(int position) const override {
-        return inputs_.baseFolders.at(position - 1);
+        return inputs_->baseFolders.at(position - 1);
     }
 
     SaveOptions saveOptions() const override {
         const bool toFolder = !request_.outputFolder.isEmpty();
-        return {toFolder, request_.outputFolder, !toFolder, request_.keepSubfolders,
-                request_.skipConverted};
+        return {toFolder,
+                request_.outputFolder,
+                !toFolder,
+                request_.keepSubfolders,
+                request_.skipConverted || request_.watch,
+                request_.skipFailed};
     }
     RunSettings runSettings() const override {
         RunSettings settings = readRunSettings();
@@ -67,14 +82,16 @@ public:
         return settings;
     }
 
-    void setCurrentRun(ConversionRun* run) override {
-        state_.run = run;
-        state_.going = run != nullptr;
-        if (!run)
-            loop_.quit();
-    }
+    void setCurrentRun(ConversionRun* run) override { owner_.runChanged(run); }
     void inputFinished(int endedCount, int takenCount, const InputOutcome& outcome) override {
-        ++state_.finished;
+        const BookStatus status = statusOf(outcome);
+        owner_.counts_.count(status);
+        ++owner_.ended_[outcome.input];
+        if (request_.json)
+            printOn(stdout, jsonBookLine(outcome, reasonOf(outcome)));
+        const bool failed = !outcome.converted && !outcome.skipped;
+        if (request_.quiet && !failed)
+            return;
         const QString count = QStringLiteral("[%1/%2] ").arg(endedCount).arg(takenCount);
         if (outcome.converted)
             return printOn(stderr, count + QCoreApplication::translate("Quillbrook", "converted ") +
@@ -82,33 +99,98 @@ public:
         if (outcome.skipped)
             return printOn(stderr, count + QCoreApplication::translate("Quillbrook", "skipped ") +
                                        outcome.input + '\n');
-        ++state_.failed;
         printOn(stderr, count + QCoreApplication::translate("Quillbrook", "failed ") +
                             outcome.input + QStringLiteral(": ") + outcome.error + '\n');
     }
 
     void showMessage(const QString& text) override {
-        printOn(stdout, displayedText(text) + QLatin1Char('\n'));
+        const QString shown = displayedText(text);
+        printOn(request_.json ? stderr : stdout,
+                (request_.quiet ? countingLines(shown) : shown) + QLatin1Char('\n'));
     }
 
 private:
+    HeadlessConversions& owner_;
     const ConvertRequest& request_;
-    const HeadlessInputs inputs_;
-    HeadlessRunState& state_;
-    QEventLoop& loop_;
+    const std::shared_ptr<const HeadlessInputs> inputs_;
 };
 
-// The list the window would get from the same paths: files as given, folders
-// with the files of their trees that have one of the extensions.
-HeadlessInputs inputsOf(const QStringList& paths, const QString& extension, Dialogs& dialogs,
-                        const ProgramLifetime& lifetime) {
+HeadlessConversions::HeadlessConversions(const ConvertRequest& request, PrintingDialogs& dialogs,
+                                         const ProgramLifetime& lifetime)
+    : request_(request), dialogs_(dialogs), lifetime_(lifetime) {}
+
+HeadlessConversions::~HeadlessConversions() {
+    abandon();
+}
+
+void HeadlessConversions::start(HeadlessInputs inputs) {
+    if (lifetime_.ended())
+        return;
+    taken_ += int(inputs.paths.size());
+    ended_.clear();
+    inputs_ = std::make_shared<HeadlessInputs>(std::move(inputs));
+    const RunContext context{dialogs_, lifetime_, QCoreApplication::applicationDirPath()};
+    auto* run = new ConversionRun(context, std::make_unique<FrontEnd>(*this, inputs_), &runOwner_);
+    run->start();
+}
+
+void HeadlessConversions::add(const QString& path, const QString& baseFolder) {
+    if (!run_) {
+        HeadlessInputs inputs;
+        inputs.append(path, baseFolder);
+        return start(std::move(inputs));
+    }
+    ++taken_;
+    inputs_->append(path, baseFolder);
+}
+
+void HeadlessConversions::abandon() {
+    if (!run_)
+        return;
+    const std::shared_ptr<const HeadlessInputs> inputs = inputs_;
+    run_->abandon();
+    if (request_.json)
+        reportCutOff(*inputs);
+}
+
+// The books of an abandoned run that had not ended: those cut off, and those
+// never started.
+void HeadlessConversions::reportCutOff(const HeadlessInputs& inputs) {
+    QHash<QString, int> notYetSeen = ended_;
+    const QString reason =
+        QCoreApplication::translate("Quillbrook", "the program was ended by a signal.");
+    for (const QString& path : inputs.paths) {
+        if (int& seen = notYetSeen[path]; seen > 0) {
+            --seen;
+            continue;
+        }
+        InputOutcome cutOff;
+        cutOff.input = path;
+        cutOff.error = stoppedByUserReason();
+        counts_.count(statusOf(cutOff));
+        printOn(stdout, jsonBookLine(cutOff, reason));
+    }
+}
+
+void HeadlessConversions::runChanged(ConversionRun* run) {
+    run_ = run;
+    if (run)
+        return;
+    inputs_.reset();
+    // A run abandoned because the program ends is followed by no other.
+    if (idle_ && !lifetime_.ended())
+        idle_();
+}
+
+HeadlessInputs headlessInputsOf(const QStringList& paths, const ConvertRequest& request,
+                                PrintingDialogs& dialogs, const ProgramLifetime& lifetime) {
     HeadlessInputs inputs;
     QString baseFolder;
     const FileTaker take = [&](const QString& file) {
-        inputs.paths.append(file);
-        inputs.baseFolders.append(baseFolder);
+        if (!request.shard || isInShard(shardName(file, baseFolder), *request.shard))
+            inputs.append(file, baseFolder);
     };
-    const QStringList patterns = extensionPatterns(extension);
+    const QStringList patterns = extensionPatterns(request.extension);
     for (const QString& path : paths) {
         if (lifetime.ended())
             break;
@@ -127,10 +209,15 @@ HeadlessInputs inputsOf(const QStringList& paths, const QString& extension, Dial
     return inputs;
 }
 
-int exitStatusOf(const HeadlessRunState& state, int inputCount, const PrintingDialogs& dialogs) {
-    if (state.signalNumber != 0)
-        return 128 + state.signalNumber;
-    const bool allDone = state.failed == 0 && state.finished == inputCount;
+namespace {
+
+int exitStatusOf(const HeadlessConversions& conversions, int signalNumber,
+                 const PrintingDialogs& dialogs) {
+    if (signalNumber != 0)
+        return 128 + signalNumber;
+    const BookCounts& counts = conversions.counts();
+    const bool allDone =
+        counts.failed == 0 && counts.stopped == 0 && counts.total() == conversions.taken();
     return allDone && dialogs.printedCount() == 0 ? 0 : 1;
 }
 
@@ -138,31 +225,36 @@ int exitStatusOf(const HeadlessRunState& state, int inputCount, const PrintingDi
 
 int convertWithoutWindow(const CommandLineRequest& request) {
     const ConvertRequest& convert = *request.convert;
+    QStringList paths = request.paths;
+    if (!convert.filesFrom.isEmpty()) {
+        QString problem;
+        const std::optional<QStringList> listed = readFileListFrom(
+            convert.filesFrom, convert.nullSeparated, QDir::currentPath(), problem);
+        if (!listed) {
+            printOn(stderr, QStringLiteral("quillbrook: ") + problem + QLatin1Char('\n'));
+            return 2;
+        }
+        paths += *listed;
+    }
     PrintingDialogs dialogs;
     ProgramLifetime lifetime;
-    HeadlessRunState state;
     QEventLoop loop;
-    // The run and its conversions go with it, ending whatever is still running.
-    QObject runOwner;
-    handleTerminationSignals(runOwner, [&](int signalNumber) {
-        state.signalNumber = signalNumber;
+    HeadlessConversions conversions(convert, dialogs, lifetime);
+    conversions.whenIdle([&] { loop.quit(); });
+    int signalNumber = 0;
+    QObject signalContext;
+    handleTerminationSignals(signalContext, [&](int number) {
+        signalNumber = number;
         lifetime.end();
-        if (state.run)
-            state.run->abandon();
+        conversions.abandon();
         loop.quit();
     });
-    HeadlessInputs inputs = inputsOf(request.paths, convert.extension, dialogs, lifetime);
-    const int inputCount = int(inputs.paths.size());
-    if (!lifetime.ended()) {
-        const RunContext context{dialogs, lifetime, QCoreApplication::applicationDirPath()};
-        auto* run = new ConversionRun(
-            context, std::make_unique<HeadlessFrontEnd>(convert, std::move(inputs), state, loop),
-            &runOwner);
-        run->start();
-        if (state.going)
-            loop.exec();
-    }
-    return exitStatusOf(state, inputCount, dialogs);
+    conversions.start(headlessInputsOf(paths, convert, dialogs, lifetime));
+    if (conversions.isGoing())
+        loop.exec();
+    if (convert.json)
+        printOn(stdout, jsonSummaryLine(conversions.counts()));
+    return exitStatusOf(conversions, signalNumber, dialogs);
 }
 
 } // namespace quillbrook

@@ -8,6 +8,7 @@
 #include "quillbrookversion.h"
 #include "terminationsignals.h"
 #include "translation.h"
+#include "watchrun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +48,8 @@ int main(int argc, char* argv[]) {
         int toolkitArgumentCount = 1;
         QCoreApplication application(toolkitArgumentCount, argv);
         quillbrook::installTranslations(QLocale::system());
-        return quillbrook::convertWithoutWindow(request);
+        return request.convert->watch ? quillbrook::watchFolders(request)
+                                      : quillbrook::convertWithoutWindow(request);
     }
 
     // The toolkit is given none of the arguments: a file named like one of its

@@ -20,6 +20,8 @@ struct SaveOptions {
     bool keepSubfolders = false;
     // "Skip books already converted".
     bool skipConverted = false;
+    // "Skip books that failed before, unless changed".
+    bool skipFailed = false;
 };
 
 // What becomes of one book of the run: exactly one of converted to an

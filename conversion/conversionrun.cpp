@@ -72,6 +72,8 @@ void ConversionRun::start() {
         return end();
     }
     op_.step(140, [&] { outcomes_.resize(frontEnd_->itemCount()); });
+    if (op_.when(316, [&] { return frontEnd_->saveOptions().skipFailed; }))
+        op_.step(318, [&] { failedBooks_.load(); });
     startStallWatch();
     op_.step(310, [&] { frontEnd_->showProgress(0); });
     phase_ = Phase::converting;
@@ -129,13 +131,21 @@ void ConversionRun::begin(int position) {
     op_.step(144, [&] { frontEnd_->showWaitPointer(); });
     op_.step(146, [&] { input = frontEnd_->itemText(position); });
     outcomeOf(position).input = input;
+    startedAt_.insert(position, runTime_.elapsed());
     op_.step(150, [&] { showProcessing(input); });
     BookPlan plan;
     op_.step(302, [&] { plan = planOf(position, input); });
+    outcomeOf(position).output = plan.output;
     if (plan.verdict == BookPlan::Verdict::skip)
         return skip(position);
     if (plan.verdict == BookPlan::Verdict::fail)
         return inputEnded(position, {false, plan.reason});
+    if (op_.when(164, [&] {
+            return frontEnd_->saveOptions().skipFailed && failedBooks_.failedUnchanged(input);
+        })) {
+        outcomeOf(position).failedBefore = true;
+        return skip(position);
+    }
     outcomeOf(position).renamedTo = plan.renamedTo;
     auto conversion = std::make_unique<InputConversion>(
         position, input, ConversionTarget{plan.output, plan.folder}, converter_, op_);
@@ -165,7 +175,8 @@ BookPlan ConversionRun::planOf(int position, const QString& input) {
     return destination_.plan(input, frontEnd_->itemBaseFolder(position), frontEnd_->saveOptions());
 }
 
-// The book's output is newer than the book: it counts as skipped, not as a failure.
+// The book's output is newer than the book, or it failed before and has not
+// changed: it counts as skipped, not as a failure.
 void ConversionRun::skip(int position) {
     outcomeOf(position).skipped = true;
     inputEnded(position, {false, QString()});
@@ -224,6 +235,8 @@ void ConversionRun::inputEnded(int position, const ConversionEnd& end) {
 // Counted apart from the ended inputs: a stop finishes inputs that never end.
 void ConversionRun::tellFinished(int position) {
     ++finishedCount_;
+    if (const auto started = startedAt_.constFind(position); started != startedAt_.constEnd())
+        outcomeOf(position).seconds = double(runTime_.elapsed() - *started) / 1000;
     op_.step(196, [&] {
         frontEnd_->inputFinished(finishedCount_, frontEnd_->itemCount(), outcomeOf(position));
     });
@@ -342,6 +355,7 @@ void ConversionRun::finish() {
         frontEnd_->runEnded(convertedCount(outcomes_), int(outcomes_.size()),
                             std::chrono::milliseconds(runTime_.elapsed()));
     });
+    op_.step(320, [&] { failedBooks_.update(outcomes_); });
     QString message;
     op_.step(208, [&] {
         message = withClosingNote(finalMessage(outcomes_, keptLogs_.folder()), keptLogs_.refusal());

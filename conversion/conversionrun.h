@@ -2,6 +2,7 @@
 
 #include "bookdestination.h"
 #include "conversionlimits.h"
+#include "failedbooks.h"
 #include "handledoperation.h"
 #include "inputconversion.h"
 #include "keptlogs.h"
@@ -11,6 +12,7 @@
 #include "runsettings.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -92,6 +94,9 @@ private:
     BookDestination destination_;
     std::vector<InputOutcome> outcomes_;
     KeptLogs keptLogs_;
+    FailedBooks failedBooks_;
+    // When each input started, in milliseconds into the run.
+    QHash<int, qint64> startedAt_;
     QElapsedTimer runTime_;
     // Declared after the converter: conversions end before their folder goes.
     std::vector<std::unique_ptr<InputConversion>> running_;

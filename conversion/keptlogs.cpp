@@ -25,14 +25,6 @@ constexpr int mostRunsInOneSecond = 100;
 constexpr qsizetype longestFileName = 255;
 constexpr qint64 copyChunk = qint64{64} * 1024;
 
-QString stateFolder() {
-    QString configured = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative path is not a state folder by the desktop's rules: it is ignored.
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return configured;
-    return QDir::homePath() + QStringLiteral("/.local/state");
-}
-
 // Runs in the order they started: by date and time, then by number.
 bool startedEarlier(const QString& left, const QString& right) {
     const QRegularExpressionMatch l = runFolderName.match(left);
@@ -72,6 +64,14 @@ QString refusedFolderLine(const QString& folder) {
 }
 
 } // namespace
+
+QString stateFolder() {
+    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative path is not a state folder by the desktop's rules: it is ignored.
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
 
 QString keptLogsFolder() {
     return stateFolder() + QStringLiteral("/quillbrook/logs");

@@ -6,6 +6,10 @@
 
 namespace quillbrook {
 
+// The user's state folder: $XDG_STATE_HOME when it is an absolute path, or
+// else ~/.local/state.
+QString stateFolder();
+
 // Where the converter's logs of failed books are kept, one folder per run:
 // "quillbrook/logs" in the user's state folder ($XDG_STATE_HOME, or else
 // ~/.local/state).

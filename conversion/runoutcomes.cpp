@@ -55,6 +55,11 @@ QString stalledReason(double minutes) {
         .arg(QString::number(minutes));
 }
 
+bool wasStopped(const InputOutcome& outcome) {
+    return !outcome.converted && !outcome.skipped &&
+           (outcome.error == stoppedByUserReason() || outcome.error == notStartedReason());
+}
+
 int convertedCount(const std::vector<InputOutcome>& outcomes) {
     return int(std::count_if(outcomes.begin(), outcomes.end(),
                              [](const InputOutcome& outcome) { return outcome.converted; }));
@@ -69,9 +74,10 @@ QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& k
     QString renamed;
     QString damaged;
     qsizetype skipped = 0;
+    qsizetype failedBefore = 0;
     for (const InputOutcome& outcome : outcomes) {
         if (outcome.skipped) {
-            ++skipped;
+            ++(outcome.failedBefore ? failedBefore : skipped);
             continue;
         }
         if (!outcome.converted) {
@@ -93,6 +99,11 @@ QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& k
                             "Quillbrook",
                             "%n files were skipped, because their EPUB is newer than the book.",
                             nullptr, int(skipped));
+    if (failedBefore > 0)
+        message += lineBreak + QCoreApplication::translate("Quillbrook",
+                                                           "%n files were skipped, because they "
+                                                           "failed before and have not changed.",
+                                                           nullptr, int(failedBefore));
     if (!failures.isEmpty()) {
         message += lineBreak + lineBreak +
                    QCoreApplication::translate("Quillbrook", "These files:") + lineBreak +

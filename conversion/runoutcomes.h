@@ -34,7 +34,17 @@ struct InputOutcome {
     QString damage;
     // Not converted, because its output was newer than the book; not a failure.
     bool skipped = false;
+    // Skipped because it failed in an earlier run and has not changed since.
+    bool failedBefore = false;
+    // The path its EPUB was to be saved at; empty when it never got one.
+    QString output = {};
+    // How long it took from its start to its end; 0 when it never started.
+    double seconds = 0;
 };
+
+// True when the input was not converted because the run was stopped: its
+// converter was stopped, or it was never started.
+bool wasStopped(const InputOutcome& outcome);
 
 // How many of the outcomes are converted inputs.
 int convertedCount(const std::vector<InputOutcome>& outcomes);

@@ -32,8 +32,8 @@ void sayDefaultsAreUsed(const QString& file, const QString& why) {
     if (std::exchange(said, true))
         return;
     const QString line = QCoreApplication::translate(
-                             "Settings", "Quillbrook: the settings file %1 %2; the defaults are "
-                                         "used instead.")
+                             "Quillbrook", "Quillbrook: the settings file %1 %2; the defaults are "
+                                           "used instead.")
                              .arg(file, why);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }

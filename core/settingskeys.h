@@ -81,6 +81,8 @@ inline constexpr TextSettingWithReadersDefault Text1{QLatin1String("Text1")};
 inline constexpr TruthSetting KeepSubfolders{QLatin1String("KeepSubfolders"), false};
 // Whether "Skip books already converted" is checked.
 inline constexpr TruthSetting SkipConverted{QLatin1String("SkipConverted"), false};
+// Whether "Skip books that failed before, unless changed" is checked.
+inline constexpr TruthSetting SkipFailed{QLatin1String("SkipFailed"), false};
 // The folder last chosen for the output folder.
 inline constexpr TextSetting LastFolderDot{QLatin1String("LastFolderDot"), QLatin1String("")};
 // The folder last chosen for "Add All MOBI File(s) In Folder".

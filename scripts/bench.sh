@@ -14,7 +14,8 @@ if [ ${#benchmarks[@]} -eq 0 ]; then
   benchmarks=(runandwait_latency zip_extract filelist_bench addfolder_tree
               addfolder_shapes outputnames_claim equalnames_run log_reason
               conversion_fixed_cost conversion_overhead conversion_parallel
-              library_run mobicheck_cost tall_message converter_server handover_size)
+              library_run mobicheck_cost tall_message converter_server handover_size
+              watch_idle)
 fi
 for name in "${benchmarks[@]}"; do
   echo "== $name"

@@ -18,6 +18,8 @@ packages=(
   librsvg2-bin desktop-file-utils appstream dpkg-dev xdotool
   # a private session bus (dbus-run-session) for the desktop-notification tests
   dbus-bin dbus-daemon
+  # GNU parallel, for the test that splits a library across two hosts
+  parallel
   # the zip component's fuzz target (libFuzzer) and its coverage report
   clang libclang-rt-14-dev llvm
   # the translations: Qt Linguist's tools and CMake functions, Qt's own texts,

@@ -3,11 +3,16 @@
 #include "dialogs.h"
 #include "failure.h"
 #include "handledoperation.h"
+#include "jsonreport.h"
+#include "shard.h"
 #include "testenvironment.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -71,10 +76,29 @@ QString withKeptLogsFolderMasked(QString message) {
     return message.replace(folder, QStringLiteral("\\1<folder>"));
 }
 
-ProgramEnd runWithoutDisplay(const QStringList& arguments, const QString& workingFolder) {
+ProgramEnd runWithoutDisplay(const QStringList& arguments, const QString& workingFolder,
+                             const QByteArray& standardInput = {}) {
     QProcess program;
     startWithoutDisplay(program, arguments, workingFolder);
+    program.write(standardInput);
+    program.closeWriteChannel();
     return endOf(program);
+}
+
+// The lines of the record of failed books in the test's state folder.
+QStringList failedBooksRecordLines() {
+    QFile record(qEnvironmentVariable("XDG_STATE_HOME") + "/quillbrook/failed-books");
+    if (!record.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Sets a file's modification time some seconds into the past.
+bool ageFile(const QString& path, int seconds) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                            QFileDevice::FileModificationTime);
 }
 
 // Every key and value of the settings store.
@@ -124,6 +148,17 @@ private slots:
     void runsAgainWithSkipConverted();
     void serverWithASecondThreadLeavesEachBookToTheLauncher();
     void printsAFailureOfTheProgramWithItsLocationAndStep();
+    void readsTheListAndShareOptions_data();
+    void readsTheListAndShareOptions();
+    void takesTheBooksOfAListOfFiles_data();
+    void takesTheBooksOfAListOfFiles();
+    void sharesSplitTheLibraryWhateverItsPlace();
+    void writesOneJsonObjectPerBookAndASummary();
+    void reportsTheBooksASignalCutOffAsStopped();
+    void escapesPathsForJson_data();
+    void escapesPathsForJson();
+    void printsOnlyFailuresAndCountsWhenQuiet();
+    void skipsBooksThatFailedBeforeUntilTheyChange();
 
 private:
     std::unique_ptr<test::ConversionFixture> fx_;
@@ -463,6 +498,326 @@ void HeadlessRunTest::printsAFailureOfTheProgramWithItsLocationAndStep() {
     QCOMPARE(dialogs.printedCount(), 2);
     QCOMPARE(dialogs.inputBox("Extension?", {}, "mobi"), QString());
     QCOMPARE(dialogs.pickFolder("Folder?", "/"), QString());
+}
+
+void HeadlessRunTest::readsTheListAndShareOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error"); // empty: a conversion is asked for
+    QTest::addColumn<QString>("filesFrom");
+    QTest::addColumn<bool>("nullSeparated");
+    QTest::addColumn<QString>("shard"); // "K/N", or empty for none
+    QTest::addColumn<QString>("flags"); // of json, quiet, skip-failed, watch
+    const QString tryHelp = QStringLiteral(" Try 'quillbrook --help'.\n");
+
+    QTest::newRow("a list on standard input, no paths")
+        << QStringList{"--convert", "--files-from", "-", "--null"} << ""
+        << "-" << true << ""
+        << "";
+    QTest::newRow("a relative list file and every flag")
+        << QStringList{"--convert", "--files-from=list.txt", "--shard", "2/3", "--json",
+                       "--quiet",   "--skip-failed",         "shelf"}
+        << ""
+        << "/tmp/list.txt" << false << "2/3"
+        << "json quiet skip-failed";
+    QTest::newRow("a watch") << QStringList{"--watch", "--shard", "1/1", "shelf"} << ""
+                             << "" << false << "1/1"
+                             << "watch";
+    QTest::newRow("--null without a list")
+        << QStringList{"--convert", "--null", "a.mobi"}
+        << "quillbrook: --null is used only with --files-from." + tryHelp << "" << false << ""
+        << "";
+    QTest::newRow("an empty list name")
+        << QStringList{"--convert", "--files-from=", "a.mobi"}
+        << "quillbrook: --files-from takes a file, or - for standard input." + tryHelp << ""
+        << false << ""
+        << "";
+    const QString shardError =
+        "quillbrook: --shard takes K/N, a share K from 1 to N, as in 2/4." + tryHelp;
+    for (const char* shard : {"0/3", "4/3", "3", "1/0", "a/b", "-1/2", "1/2/3"})
+        QTest::addRow("--shard %s", shard) << QStringList{"--convert", "--shard", shard, "a.mobi"}
+                                           << shardError << "" << false << ""
+                                           << "";
+    QTest::newRow("--watch with --convert")
+        << QStringList{"--watch", "--convert", "shelf"}
+        << "quillbrook: --watch and --convert are two different ways to run; give one." + tryHelp
+        << "" << false << ""
+        << "";
+    QTest::newRow("--watch with a list of files")
+        << QStringList{"--watch", "--files-from", "list", "shelf"}
+        << "quillbrook: --watch watches folders; --files-from is used only with --convert." +
+               tryHelp
+        << "" << false << ""
+        << "";
+    QTest::newRow("--json without --convert")
+        << QStringList{"--json", "a.mobi"}
+        << "quillbrook: --json is used only with --convert." + tryHelp << "" << false << ""
+        << "";
+}
+
+void HeadlessRunTest::readsTheListAndShareOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QFETCH(QString, filesFrom);
+    QFETCH(bool, nullSeparated);
+    QFETCH(QString, shard);
+    QFETCH(QString, flags);
+    const CommandLineRequest request =
+        readCommandLine(QStringList{"/usr/bin/quillbrook"} + arguments, "/tmp");
+    if (!error.isEmpty()) {
+        QCOMPARE(request.exitStatus.value_or(-1), 2);
+        QCOMPARE(request.standardError, error);
+        return;
+    }
+    QVERIFY(request.convert);
+    QCOMPARE(request.convert->filesFrom, filesFrom);
+    QCOMPARE(request.convert->nullSeparated, nullSeparated);
+    const QString shardRead = request.convert->shard ? QStringLiteral("%1/%2")
+                                                           .arg(request.convert->shard->index)
+                                                           .arg(request.convert->shard->count)
+                                                     : QString();
+    QCOMPARE(shardRead, shard);
+    QStringList flagsRead;
+    if (request.convert->json)
+        flagsRead << "json";
+    if (request.convert->quiet)
+        flagsRead << "quiet";
+    if (request.convert->skipFailed)
+        flagsRead << "skip-failed";
+    if (request.convert->watch)
+        flagsRead << "watch";
+    QCOMPARE(flagsRead.join(' '), flags);
+}
+
+// A list adds to the paths given; relative entries are taken from the
+// folder the program started in, and a NUL-separated list carries a name
+// with a line break.
+void HeadlessRunTest::takesTheBooksOfAListOfFiles_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("onStandardInput");
+    QTest::addColumn<QStringList>("errorLines");
+
+    QTest::newRow("one a line, in a file")
+        << QStringList{"--convert", "--jobs", "1", "--files-from", "list", "first.mobi"}
+        << QByteArray("shelf/a.mobi\n\n@/shelf\n") << false
+        << QStringList{"[1/4] converted @/first.mobi", "[2/4] converted @/shelf/a.mobi",
+                       "[3/4] converted @/shelf/a.mobi",
+                       "[4/4] converted @/shelf/line\nbreak.mobi"};
+    QTest::newRow("NUL-separated, on standard input")
+        << QStringList{"--convert", "--jobs", "1", "--files-from", "-", "--null"}
+        << QByteArray("shelf/line\nbreak.mobi") + '\0' + "first.mobi" + '\0' << true
+        << QStringList{"[1/2] converted @/shelf/line\nbreak.mobi", "[2/2] converted @/first.mobi"};
+    QTest::newRow("a list that cannot be read")
+        << QStringList{"--convert", "--files-from", "missing-list"} << QByteArray() << false
+        << QStringList{"quillbrook: The list of files \"@/missing-list\" cannot be read: No such "
+                       "file or directory."};
+}
+
+void HeadlessRunTest::takesTheBooksOfAListOfFiles() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, list);
+    QFETCH(bool, onStandardInput);
+    QFETCH(QStringList, errorLines);
+    fx_->useFakeCalibre();
+    fx_->write("first.mobi", "convert");
+    fx_->write("shelf/a.mobi", "convert");
+    fx_->write("shelf/line\nbreak.mobi", "convert");
+    if (!list.isEmpty() && !onStandardInput)
+        fx_->write("list", list.replace('@', fx_->files().toUtf8()));
+
+    const ProgramEnd end =
+        runWithoutDisplay(arguments, fx_->files(), onStandardInput ? list : QByteArray());
+
+    // A name with a line break makes two lines of its own.
+    QCOMPARE(end.errorLines.join('\n'), errorLines.replaceInStrings("@", fx_->files()).join('\n'));
+    QCOMPARE(end.exitStatus, list.isEmpty() ? 2 : 0);
+}
+
+// Three shares of the same library, each found in another place and in
+// another order, convert every book exactly once between them.
+void HeadlessRunTest::sharesSplitTheLibraryWhateverItsPlace() {
+    fx_->useFakeCalibre();
+    QStringList books;
+    for (int i = 0; i < 12; ++i)
+        books << QStringLiteral("author%1/book%2.mobi").arg(i % 4).arg(i);
+    for (const char* copy : {"one", "two", "three"})
+        for (const QString& book : books)
+            fx_->write(QStringLiteral("%1/library/%2").arg(QLatin1String(copy), book), "convert");
+    QStringList converted;
+    QStringList sharesOfOne;
+    for (int k = 1; k <= 3; ++k) {
+        const QString copy = QStringList{"one", "two", "three"}.at(k - 1);
+        const ProgramEnd end = runWithoutDisplay(
+            {"--convert", "--shard", QStringLiteral("%1/3").arg(k), copy + "/library"},
+            fx_->files());
+        QCOMPARE(end.exitStatus, 0);
+        for (const QString& book : books) {
+            const QString epub = QString(book).replace(".mobi", ".epub");
+            if (QFile::exists(fx_->files() + '/' + copy + "/library/" + epub))
+                converted << book;
+            if (isInShard(book, {k, 3}))
+                sharesOfOne << book;
+        }
+    }
+    converted.sort();
+    sharesOfOne.sort();
+    QStringList all = books;
+    all.sort();
+    QCOMPARE(converted, all);
+    QCOMPARE(sharesOfOne, all);
+    QCOMPARE(shardName("/x/library/a/b.mobi", "/x/library"), QString("a/b.mobi"));
+    QCOMPARE(shardName("/x/library/a/b.mobi", QString()), QString("b.mobi"));
+}
+
+void HeadlessRunTest::writesOneJsonObjectPerBookAndASummary() {
+    fx_->useFakeCalibre();
+    const QString converted = fx_->write("shelf/a.mobi", "convert");
+    const QString failed = fx_->write("shelf/b.mobi", "fail\nError: the book is broken");
+    const QString skipped = fx_->write("shelf/c.mobi", "convert");
+    QVERIFY(ageFile(skipped, 60));
+    fx_->write("shelf/c.epub", "converted before");
+
+    const ProgramEnd end = runWithoutDisplay(
+        {"--convert", "--json", "--skip-converted", "--jobs", "1", "shelf"}, fx_->files());
+
+    QCOMPARE(end.exitStatus, 1);
+    const QStringList lines = end.output.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QList<QJsonObject> objects;
+    for (const QString& line : lines) {
+        QJsonParseError error;
+        objects << QJsonDocument::fromJson(line.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(line));
+    }
+    const auto book = [&](const QString& input) {
+        for (const QJsonObject& object : objects)
+            if (object.value("input").toString() == input)
+                return object;
+        return QJsonObject();
+    };
+    QCOMPARE(book(converted).value("status").toString(), QString("converted"));
+    QCOMPARE(book(converted).value("output").toString(), fx_->files() + "/shelf/a.epub");
+    QVERIFY(book(converted).value("reason").isNull());
+    QVERIFY(book(converted).value("seconds").toDouble() > 0);
+    QCOMPARE(book(failed).value("status").toString(), QString("failed"));
+    QCOMPARE(book(failed).value("reason").toString(), QString("Error: the book is broken"));
+    QCOMPARE(book(skipped).value("status").toString(), QString("skipped"));
+    QCOMPARE(objects.constLast(), QJsonObject({{"summary", true},
+                                               {"books", 3},
+                                               {"converted", 1},
+                                               {"failed", 1},
+                                               {"skipped", 1},
+                                               {"stopped", 0}}));
+    // The human lines and the final message go to standard error.
+    QVERIFY(
+        end.errorLines.join('\n').contains("] failed " + failed + ": Error: the book is broken"));
+    QVERIFY(end.errorLines.contains("1 of 3 files were converted."));
+}
+
+// Every book of the list has its object, also those a signal cut off or
+// left unstarted, and the summary still comes last.
+void HeadlessRunTest::reportsTheBooksASignalCutOffAsStopped() {
+    fx_->useFakeCalibre();
+    fx_->write("shelf/a.mobi", "convert");
+    fx_->write("shelf/b.mobi", "sleep 600");
+    fx_->write("shelf/c.mobi", "sleep 600");
+    QProcess program;
+    startWithoutDisplay(program, {"--convert", "--json", "--jobs", "1", "shelf"}, fx_->files());
+    QVERIFY(QTest::qWaitFor([&] { return fx_->fakePids().size() >= 2; }, 20000));
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+
+    const ProgramEnd end = endOf(program);
+    QCOMPARE(end.exitStatus, 143);
+    QMap<QString, QString> statuses;
+    const QStringList lines = end.output.split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        statuses.insert(object.value("input").toString(), object.value("status").toString());
+    }
+    QCOMPARE(statuses.value(fx_->files() + "/shelf/a.mobi"), QString("converted"));
+    QCOMPARE(statuses.value(fx_->files() + "/shelf/b.mobi"), QString("stopped"));
+    QCOMPARE(statuses.value(fx_->files() + "/shelf/c.mobi"), QString("stopped"));
+    QCOMPARE(QJsonDocument::fromJson(lines.constLast().toUtf8()).object(),
+             QJsonObject({{"summary", true},
+                          {"books", 3},
+                          {"converted", 1},
+                          {"failed", 0},
+                          {"skipped", 0},
+                          {"stopped", 2}}));
+    QVERIFY(fx_->fakeProcessesGone());
+}
+
+void HeadlessRunTest::escapesPathsForJson_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("plain") << QByteArray("/b/Emma.mobi") << QByteArray("\"/b/Emma.mobi\"");
+    QTest::newRow("quotes, backslashes, control characters")
+        << QByteArray("a\"b\\c\nd\te\x7f") << QByteArray("\"a\\\"b\\\\c\\u000ad\\u0009e\\u007f\"");
+    QTest::newRow("valid UTF-8 kept") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                                    "e \xf0\x9f\x93\x9a")
+                                      << QByteArray("\"Gr\xc3\xbc\xc3\x9f"
+                                                    "e \xf0\x9f\x93\x9a\"");
+    QTest::newRow("Latin-1 bytes")
+        << QByteArray("M\xfcller.mobi") << QByteArray("\"M\\udcfcller.mobi\"");
+    QTest::newRow("a cut sequence, an overlong one, a surrogate")
+        << QByteArray("\xc3 \xc0\xaf \xed\xa0\x80")
+        << QByteArray("\"\\udcc3 \\udcc0\\udcaf \\udced\\udca0\\udc80\"");
+}
+
+void HeadlessRunTest::escapesPathsForJson() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, json);
+    QCOMPARE(jsonString(bytes), json);
+}
+
+void HeadlessRunTest::printsOnlyFailuresAndCountsWhenQuiet() {
+    fx_->useFakeCalibre();
+    fx_->write("shelf/a.mobi", "convert");
+    const QString failed = fx_->write("shelf/b.mobi", "fail\nError: the book is broken");
+
+    const ProgramEnd end =
+        runWithoutDisplay({"--convert", "--quiet", "--jobs", "1", "shelf"}, fx_->files());
+
+    QCOMPARE(end.exitStatus, 1);
+    QCOMPARE(end.errorLines, QStringList{"[2/2] failed " + failed + ": Error: the book is broken"});
+    QCOMPARE(end.output, QString("Done.\n1 of 2 files were converted.\n"));
+}
+
+// The nightly job: a book that fails is remembered; unchanged, it is passed
+// over and does not fail the job again; touched, it is tried again; gone, it
+// leaves the record.
+void HeadlessRunTest::skipsBooksThatFailedBeforeUntilTheyChange() {
+    fx_->useFakeCalibre();
+    fx_->write("shelf/good.mobi", "convert");
+    const QString broken = fx_->write("shelf/broken.mobi", "fail\nError: the book is broken");
+    const QString gone = fx_->write("shelf/gone.mobi", "fail\nError: the book is broken");
+    const QStringList nightly{"--convert", "--skip-converted", "--skip-failed", "--jobs", "1",
+                              "shelf"};
+    QCOMPARE(runWithoutDisplay(nightly, fx_->files()).exitStatus, 1);
+    QCOMPARE(failedBooksRecordLines().size(), 2);
+    QFile record(qEnvironmentVariable("XDG_STATE_HOME") + "/quillbrook/failed-books");
+    QCOMPARE(record.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+
+    const ProgramEnd again = runWithoutDisplay(nightly, fx_->files());
+
+    QCOMPARE(again.exitStatus, 0);
+    QVERIFY2(again.output.contains("2 files were skipped, because they failed before and have "
+                                   "not changed."),
+             qPrintable(again.output));
+    QVERIFY(QFile::remove(gone));
+    QVERIFY(ageFile(broken, -5)); // touched: a newer modification time
+
+    const ProgramEnd touched = runWithoutDisplay(nightly, fx_->files());
+
+    QCOMPARE(touched.exitStatus, 1);
+    QVERIFY(touched.errorLines.join('\n').contains("] failed " + broken +
+                                                   ": Error: the book is broken"));
+    const QStringList lines = failedBooksRecordLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.constFirst().contains("/shelf/broken.mobi "), qPrintable(lines.constFirst()));
+    QCOMPARE(runWithoutDisplay({"--convert", "--jobs", "1", "shelf"}, fx_->files()).exitStatus, 1);
 }
 
 QTEST_MAIN(HeadlessRunTest)

@@ -184,7 +184,7 @@ void StartupTest::windowLayout() {
     const auto form = start();
     QCOMPARE(form->windowTitle(), QStringLiteral("Quillbrook"));
     QCOMPARE(quillbrook::applicationTitle(), QStringLiteral("Quillbrook"));
-    QCOMPARE(form->size(), QSize(536, 447));
+    QCOMPARE(form->size(), QSize(536, 465));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -209,7 +209,8 @@ void StartupTest::windowLayout() {
     const QList<QWidget*> tabOrder{form->ListView1,      form->PushButton1,   form->PushButton4,
                                    form->PushButton6,    form->PushButton7,   form->Option1,
                                    form->KeepSubfolders, form->Text1,         form->PushButton9,
-                                   form->Option2,        form->SkipConverted, form->PushButton2};
+                                   form->Option2,        form->SkipConverted, form->SkipFailed,
+                                   form->PushButton2};
     for (const QWidget* unfocused :
          {static_cast<QWidget*>(form->ProgressBar1), static_cast<QWidget*>(form->Frame2),
           static_cast<QWidget*>(form->Frame3)})
@@ -228,15 +229,15 @@ void StartupTest::controlGeometry_data() {
     QTest::addColumn<QString>("caption");
     // Twips of the design divided by 15.
     QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 169) << "";
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 412, 520, 27) << "";
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 430, 520, 27) << "";
     QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 183, 256, 27) << "Add MOBI File(s)";
     QTest::newRow("PushButton4") << "PushButton4" << QRect(272, 183, 256, 27)
                                  << "Add All MOBI File(s) In Folder";
-    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 377, 520, 27) << "Start Converting";
+    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 395, 520, 27) << "Start Converting";
     QTest::newRow("PushButton6") << "PushButton6" << QRect(8, 217, 256, 27) << "Clear List";
     QTest::newRow("PushButton7") << "PushButton7" << QRect(272, 217, 256, 27)
                                  << "Load Sample/Example Files";
-    QTest::newRow("Frame2") << "Frame2" << QRect(8, 247, 520, 121) << "";
+    QTest::newRow("Frame2") << "Frame2" << QRect(8, 247, 520, 139) << "";
     QTest::newRow("Option2") << "Option2" << QRect(16, 94, 241, 17)
                              << "Save results in folder of original file";
     QTest::newRow("Option1") << "Option1" << QRect(16, 20, 241, 17)
@@ -249,6 +250,9 @@ void StartupTest::controlGeometry_data() {
         << "KeepSubfolders" << QRect(272, 20, 240, 17) << "Keep sub-folders";
     QTest::newRow("SkipConverted")
         << "SkipConverted" << QRect(272, 94, 240, 17) << "Skip books already converted";
+    // Below it, in a row the frame grew by.
+    QTest::newRow("SkipFailed") << "SkipFailed" << QRect(272, 112, 240, 17)
+                                << "Skip books that failed before, unless changed";
 }
 
 void StartupTest::controlGeometry() {
@@ -347,19 +351,25 @@ void StartupTest::libraryOptions() {
     QFETCH(QString, skip);
     if (!keep.isEmpty())
         test::storeSetting("KeepSubfolders", keep);
-    if (!skip.isEmpty())
+    // Both skip options are stored alike; each reads its own key.
+    if (!skip.isEmpty()) {
         test::storeSetting("SkipConverted", skip);
+        test::storeSetting("SkipFailed", skip == "True" ? "False" : "True");
+    }
     auto form = start();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->KeepSubfolders->isChecked(), keep == "True");
     QCOMPARE(form->SkipConverted->isChecked(), skip == "True");
+    QCOMPARE(form->SkipFailed->isChecked(), skip == "False");
     QVERIFY(form->KeepSubfolders->isEnabled());
 
     QTest::mouseClick(form->KeepSubfolders, Qt::LeftButton);
     QCOMPARE(test::storedSetting("KeepSubfolders"), keep == "True" ? "False" : "True");
     QTest::mouseClick(form->SkipConverted, Qt::LeftButton);
     QCOMPARE(test::storedSetting("SkipConverted"), skip == "True" ? "False" : "True");
+    QTest::mouseClick(form->SkipFailed, Qt::LeftButton);
+    QCOMPARE(test::storedSetting("SkipFailed"), skip == "False" ? "False" : "True");
 
     QTest::mouseClick(form->Option2, Qt::LeftButton);
     QVERIFY(!form->KeepSubfolders->isEnabled());
@@ -369,12 +379,14 @@ void StartupTest::libraryOptions() {
 
     form->KeepSubfolders->setChecked(true);
     form->SkipConverted->setChecked(false);
+    form->SkipFailed->setChecked(true);
     form->close();
     QCOMPARE(test::storedSetting("KeepSubfolders"), QStringLiteral("True"));
     QCOMPARE(test::storedSetting("SkipConverted"), QStringLiteral("False"));
     form = start();
     QVERIFY(form->KeepSubfolders->isChecked());
     QVERIFY(!form->SkipConverted->isChecked());
+    QVERIFY(form->SkipFailed->isChecked());
 }
 
 void StartupTest::closingEndsEveryOperation() {

@@ -128,15 +128,16 @@ void WindowAccessTest::tabOrder_data() {
     const QStringList top{"ListView1", "PushButton1", "PushButton4", "PushButton6", "PushButton7"};
     QTest::newRow("results to the folder")
         << "True"
-        << "False" << top + QStringList{"Option1",     "KeepSubfolders", "Text1",
-                                        "PushButton9", "SkipConverted",  "PushButton2"};
+        << "False"
+        << top + QStringList{"Option1",       "KeepSubfolders", "Text1",      "PushButton9",
+                             "SkipConverted", "SkipFailed",     "PushButton2"};
     // "Keep sub-folders" is offered only with the folder.
     QTest::newRow("results beside the books")
         << "False"
-        << "True" << top + QStringList{"Option2", "SkipConverted", "PushButton2"};
+        << "True" << top + QStringList{"Option2", "SkipConverted", "SkipFailed", "PushButton2"};
     QTest::newRow("no option selected")
         << "False"
-        << "False" << top + QStringList{"Option1", "SkipConverted", "PushButton2"};
+        << "False" << top + QStringList{"Option1", "SkipConverted", "SkipFailed", "PushButton2"};
 }
 
 // From the list, Tab visits every control that takes the focus, top to
@@ -242,6 +243,7 @@ void WindowAccessTest::everyControlIsNamed() {
         {"PushButton9", "Choose output folder"},
         {"KeepSubfolders", "Keep sub-folders"},
         {"SkipConverted", "Skip books already converted"},
+        {"SkipFailed", "Skip books that failed before, unless changed"},
     };
     for (auto each = expected.begin(); each != expected.end(); ++each) {
         QWidget* control = form_->findChild<QWidget*>(each.key());

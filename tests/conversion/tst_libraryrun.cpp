@@ -79,6 +79,7 @@ private slots:
     void skipRule();
     void stoppedRunIsResumedByRunningItAgain();
     void booksAddedDuringARunAreConverted();
+    void failedBooksAreSkippedUntilTheyChange();
 };
 
 void LibraryRunTest::initTestCase() {
@@ -325,6 +326,36 @@ void LibraryRunTest::stoppedRunIsResumedByRunningItAgain() {
     QCOMPARE(fx_->fakeCalls().size(), callsBefore + 3);
     QCOMPARE(fx_->dialogs().messages(),
              QStringList{QStringLiteral("Done.\r\n3 of 4 files were converted.\r\n") + skippedOne});
+}
+
+// "Skip books that failed before, unless changed": a book that failed in an
+// earlier run is passed over and counted while it stays as it was, and
+// tried again once it has changed.
+void LibraryRunTest::failedBooksAreSkippedUntilTheyChange() {
+    const QString broken = fx_->write(QStringLiteral("Books/broken.mobi"), "fail\nbroken");
+    book(QStringLiteral("Books/good.mobi"));
+    addFolder(fx_->files() + QStringLiteral("/Books"));
+    QVERIFY(setModified(broken, 1'700'000'000));
+    fx_->press();
+    QVERIFY(fx_->dialogs().messages().constLast().contains(broken + " Error: "));
+    fx_->form().SkipFailed->setChecked(true);
+    fx_->dialogs().forget();
+    const qsizetype callsBefore = fx_->fakeCalls().size();
+
+    fx_->press();
+
+    QCOMPARE(fx_->fakeCalls().size(), callsBefore + 1);
+    QCOMPARE(fx_->dialogs().messages(),
+             QStringList{QStringLiteral("Done.\r\n1 of 2 files were converted.\r\n1 files were "
+                                        "skipped, because they failed before and have not "
+                                        "changed.")});
+    QVERIFY(setModified(broken, 1'700'000'060));
+    fx_->dialogs().forget();
+
+    fx_->press();
+
+    QCOMPARE(fx_->fakeCalls().size(), callsBefore + 3);
+    QVERIFY(fx_->dialogs().messages().constLast().contains(broken + " Error: "));
 }
 
 void LibraryRunTest::booksAddedDuringARunAreConverted() {

@@ -33,6 +33,11 @@ inline QString metainfoPath(const QString& prefix) {
     return prefix + "/share/metainfo/" + applicationId() + ".metainfo.xml";
 }
 
+// The systemd user unit that watches a folder, where Debian keeps user units.
+inline QString watchUnitPath(const QString& prefix) {
+    return prefix + "/lib/systemd/user/quillbrook-watch@.service";
+}
+
 // The installed icon of one size ("48x48", ..., or "scalable").
 inline QString iconPath(const QString& prefix, const QString& size) {
     return prefix + "/share/icons/hicolor/" + size + "/apps/" + applicationId() +
@@ -58,7 +63,8 @@ inline QStringList layoutFaults(const QString& prefix) {
                          metainfoPath(prefix),
                          manualPagePath(prefix),
                          prefix + "/share/doc/quillbrook/copyright",
-                         prefix + "/share/doc/quillbrook/changelog.Debian.gz"};
+                         prefix + "/share/doc/quillbrook/changelog.Debian.gz",
+                         watchUnitPath(prefix)};
     for (const char* size : {"scalable", "48x48", "128x128", "256x256"})
         expected << iconPath(prefix, size);
     for (const QString& path : expected)

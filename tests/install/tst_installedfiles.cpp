@@ -75,6 +75,7 @@ private slots:
     void theIconsAreThePictureTheWindowShows();
     void theLinkedProgramAnswersFromAnotherFolder();
     void theManualPageRenders();
+    void theWatchUnitStartsTheInstalledProgram();
 };
 
 void InstalledFilesTest::theLayoutIsComplete() {
@@ -165,12 +166,48 @@ void InstalledFilesTest::theManualPageRenders() {
         environment);
     QCOMPARE(page.error, QString());
     QCOMPARE(page.exitStatus, 0);
-    for (const char* text :
-         {"QUILLBROOK(1)", "The window", "--new-window", "--convert", "--output",
-          "--keep-subfolders", "--skip-converted", "--jobs", "--extension", "--help", "--version",
-          "EXIT STATUS", "SimultaneousConversions", "StalledConverterMinutes", "WarmConverter",
-          "KeepSubfolders", "~/.config/Brackwater/Quillbrook.conf", "quillbrook/logs/", "EXAMPLES"})
+    for (const char* text : {"QUILLBROOK(1)",
+                             "The window",
+                             "--new-window",
+                             "--convert",
+                             "--output",
+                             "--keep-subfolders",
+                             "--skip-converted",
+                             "--jobs",
+                             "--extension",
+                             "--help",
+                             "--version",
+                             "--files-from",
+                             "--null",
+                             "--shard",
+                             "--skip-failed",
+                             "--json",
+                             "--quiet",
+                             "--watch",
+                             "EXIT STATUS",
+                             "SimultaneousConversions",
+                             "StalledConverterMinutes",
+                             "WarmConverter",
+                             "LongestConversionMinutes",
+                             "ConverterMemoryMB",
+                             "SkipFailed",
+                             "KeepSubfolders",
+                             "~/.config/Brackwater/Quillbrook.conf",
+                             "quillbrook/logs/",
+                             "failed-books",
+                             "EXAMPLES"})
         QVERIFY2(page.output.contains(QLatin1String(text)), text);
+}
+
+// The unit names the program by the prefix it was installed under, and the
+// folder by its instance.
+void InstalledFilesTest::theWatchUnitStartsTheInstalledProgram() {
+    QFile unit(test::watchUnitPath(installPrefix()));
+    QVERIFY(unit.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(unit.readAll()).split('\n');
+    QVERIFY(lines.contains("ExecStart=" + installPrefix() +
+                           "/bin/quillbrook --watch --skip-failed %I"));
+    QVERIFY(lines.contains("WantedBy=default.target"));
 }
 
 QTEST_MAIN(InstalledFilesTest)
