@@ -415,76 +415,6 @@
         <translation>Lässt ein Buch aus, dessen EPUB-Datei neuer ist als das Buch</translation>
     </message>
     <message>
-        <source>Usage: quillbrook [--new-window] [FILE|FOLDER]...
-       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]
-                  [--jobs N] [--extension EXT] FILE|FOLDER...
-Converts MOBI e-books into EPUB with calibre, many at a time.
-
-Opens the window and adds the files and folders given to its list, as a drop
-of them on the list does. A folder adds every file of its tree that has one of
-the extensions last entered for &quot;Add All MOBI File(s) In Folder&quot; (at first
-mobi).
-When the program already runs for this user on this display, the files and
-folders go to that window instead, which comes to the front.
-
-With --convert there is no window and no display is needed: the files given,
-and the files of each folder&apos;s tree that have one of the extensions EXT, are
-converted at once. One line per book goes to standard error as it ends, and
-the final message to standard output. The exit status is 0 when every book
-was converted or skipped, 1 when one failed, 2 for a mistake in the options,
-and 128 plus the signal&apos;s number when a signal stopped the run.
-
-Options:
-  --new-window        Open a separate window even when the program already runs.
-  --convert           Convert without a window.
-  --output DIR        Save the EPUB files in DIR (which must exist), not
-                      beside their books.
-  --keep-subfolders   Under DIR, keep each book&apos;s path below the folder given.
-  --skip-converted    Skip a book whose EPUB is newer than the book.
-  --jobs N            Run N converters at once (1 to 16).
-  --extension EXT     Take the files with extension EXT from folders (mobi);
-                      several are separated by commas, as in mobi,azw3.
-  -h, --help          Show this help and exit.
-  -v, --version       Show the version and exit.
-  --                  Take every argument after it as a file or folder.
-</source>
-        <translation>Aufruf: quillbrook [--new-window] [DATEI|ORDNER]...
-        quillbrook --convert [--output ORDNER] [--keep-subfolders] [--skip-converted]
-                   [--jobs N] [--extension ENDUNG] DATEI|ORDNER...
-Konvertiert MOBI-E-Books mit calibre in EPUB, viele auf einmal.
-
-Öffnet das Fenster und fügt die angegebenen Dateien und Ordner seiner Liste
-hinzu, wie wenn man sie auf die Liste zieht. Ein Ordner fügt jede Datei seines
-Baums hinzu, die eine der Endungen hat, die zuletzt für „MOBI-Ordner
-hinzufügen“ eingegeben wurden (anfangs mobi).
-Läuft das Programm für diesen Benutzer auf diesem Bildschirm schon, gehen die
-Dateien und Ordner stattdessen an jenes Fenster, das nach vorn kommt.
-
-Mit --convert gibt es kein Fenster, und es wird kein Bildschirm gebraucht: die
-angegebenen Dateien und die Dateien im Baum jedes Ordners, die eine der Endungen
-ENDUNG haben, werden sofort konvertiert. Für jedes Buch geht bei seinem Ende
-eine Zeile auf die Standardfehlerausgabe, die Schlussmeldung auf die
-Standardausgabe. Der Exit-Status ist 0, wenn jedes Buch konvertiert oder
-übersprungen wurde, 1, wenn eines fehlschlug, 2 bei einem Fehler in den
-Optionen, und 128 plus die Nummer des Signals, wenn ein Signal den Lauf beendete.
-
-Optionen:
-  --new-window         Ein eigenes Fenster öffnen, auch wenn das Programm schon läuft.
-  --convert            Ohne Fenster konvertieren.
-  --output ORDNER      Die EPUB-Dateien in ORDNER speichern (der existieren muss),
-                       nicht neben ihren Büchern.
-  --keep-subfolders    Unter ORDNER den Pfad jedes Buchs unterhalb des
-                       angegebenen Ordners beibehalten.
-  --skip-converted     Ein Buch überspringen, dessen EPUB neuer ist als das Buch.
-  --jobs N             N Konverter gleichzeitig laufen lassen (1 bis 16).
-  --extension ENDUNG   Aus Ordnern die Dateien mit der Endung ENDUNG nehmen (mobi);
-                       mehrere werden durch Kommas getrennt, etwa mobi,azw3.
-  -h, --help           Diese Hilfe zeigen und beenden.
-  -v, --version        Die Version zeigen und beenden.
-  --                   Jedes folgende Argument als Datei oder Ordner nehmen.
-</translation>
-    </message>
-    <message>
         <source>quillbrook: %1 Try &apos;quillbrook --help&apos;.
 </source>
         <translation>quillbrook: %1 Siehe &apos;quillbrook --help&apos;.
@@ -677,12 +607,181 @@ Optionen:
         <source>the folder &quot;%1&quot; belongs to another user, who could replace what is saved in it.</source>
         <translation>Der Ordner „%1“ gehört einem anderen Benutzer, der ersetzen könnte, was darin gespeichert wird.</translation>
     </message>
-</context>
-<context>
-    <name>Settings</name>
     <message>
         <source>Quillbrook: the settings file %1 %2; the defaults are used instead.</source>
         <translation>Quillbrook: Die Einstellungsdatei %1 %2; stattdessen gelten die Standardwerte.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files were skipped, because they failed before and have not changed.</source>
+        <translation>
+            <numerusform>%n Datei wurde übersprungen, weil sie schon fehlschlug und sich nicht geändert hat.</numerusform>
+            <numerusform>%n Dateien wurden übersprungen, weil sie schon fehlschlugen und sich nicht geändert haben.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Leaves out a book that failed in an earlier run and has not changed since</source>
+        <translation>Lässt ein Buch aus, das in einem früheren Durchlauf fehlschlug und sich seither nicht geändert hat</translation>
+    </message>
+    <message>
+        <source>Usage: quillbrook [--new-window] [FILE|FOLDER]...
+       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]
+                  [--jobs N] [--extension EXT] [--files-from FILE [--null]]
+                  [--shard K/N] [--skip-failed] [--json] [--quiet] [FILE|FOLDER]...
+       quillbrook --watch [the same options but --files-from] FOLDER...
+Converts MOBI e-books into EPUB with calibre, many at a time.
+
+Opens the window and adds the files and folders given to its list, as a drop
+of them on the list does. A folder adds every file of its tree that has one of
+the extensions last entered for &quot;Add All MOBI File(s) In Folder&quot; (at first
+mobi).
+When the program already runs for this user on this display, the files and
+folders go to that window instead, which comes to the front.
+
+With --convert there is no window and no display is needed: the files given,
+and the files of each folder&apos;s tree that have one of the extensions EXT, are
+converted at once. One line per book goes to standard error as it ends, and
+the final message to standard output. The exit status is 0 when every book
+was converted or skipped, 1 when one failed, 2 for a mistake in the options,
+and 128 plus the signal&apos;s number when a signal stopped the run.
+
+With --watch the books in the folders that are not converted yet are
+converted, then every book that arrives in their trees once it is complete,
+until SIGTERM or SIGINT ends the program with status 0.
+
+Options:
+  --new-window        Open a separate window even when the program already runs.
+  --convert           Convert without a window.
+  --output DIR        Save the EPUB files in DIR (which must exist), not
+                      beside their books.
+  --keep-subfolders   Under DIR, keep each book&apos;s path below the folder given.
+  --skip-converted    Skip a book whose EPUB is newer than the book.
+  --jobs N            Run N converters at once (1 to 16).
+  --extension EXT     Take the files with extension EXT from folders (mobi);
+                      several are separated by commas, as in mobi,azw3.
+  --files-from FILE   Also convert the files and folders listed in FILE, one a
+                      line (- for standard input).
+  --null              The list of --files-from is NUL-separated (find -print0).
+  --shard K/N         Convert only the K-th of N shares of the books, chosen by
+                      their paths below the folder given: N machines with
+                      K = 1..N convert every book exactly once.
+  --skip-failed       Skip a book that failed before and has not changed.
+  --json              Write one JSON object per book and a summary to standard
+                      output; the final message goes to standard error.
+  --quiet             Print only failures and the final counts.
+  --watch             Convert the books that arrive in the folders, until
+                      SIGTERM or SIGINT.
+  -h, --help          Show this help and exit.
+  -v, --version       Show the version and exit.
+  --                  Take every argument after it as a file or folder.
+</source>
+        <translation>Aufruf: quillbrook [--new-window] [DATEI|ORDNER]...
+        quillbrook --convert [--output ORDNER] [--keep-subfolders] [--skip-converted]
+                   [--jobs N] [--extension ENDUNG] [--files-from DATEI [--null]]
+                   [--shard K/N] [--skip-failed] [--json] [--quiet] [DATEI|ORDNER]...
+        quillbrook --watch [dieselben Optionen außer --files-from] ORDNER...
+Konvertiert MOBI-E-Books mit calibre in EPUB, viele auf einmal.
+
+Öffnet das Fenster und fügt die angegebenen Dateien und Ordner seiner Liste
+hinzu, wie wenn man sie auf die Liste zieht. Ein Ordner fügt jede Datei seines
+Baums hinzu, die eine der Endungen hat, die zuletzt für „MOBI-Ordner
+hinzufügen“ eingegeben wurden (anfangs mobi).
+Läuft das Programm für diesen Benutzer auf diesem Bildschirm schon, gehen die
+Dateien und Ordner stattdessen an jenes Fenster, das nach vorn kommt.
+
+Mit --convert gibt es kein Fenster, und es wird kein Bildschirm gebraucht: die
+angegebenen Dateien und die Dateien im Baum jedes Ordners, die eine der Endungen
+ENDUNG haben, werden sofort konvertiert. Für jedes Buch geht bei seinem Ende
+eine Zeile auf die Standardfehlerausgabe, die Schlussmeldung auf die
+Standardausgabe. Der Exit-Status ist 0, wenn jedes Buch konvertiert oder
+übersprungen wurde, 1, wenn eines fehlschlug, 2 bei einem Fehler in den
+Optionen, und 128 plus die Nummer des Signals, wenn ein Signal den Lauf beendete.
+
+Mit --watch werden die noch nicht konvertierten Bücher der Ordner konvertiert,
+danach jedes Buch, das in ihren Bäumen ankommt, sobald es vollständig ist, bis
+SIGTERM oder SIGINT das Programm mit dem Status 0 beendet.
+
+Optionen:
+  --new-window         Ein eigenes Fenster öffnen, auch wenn das Programm schon läuft.
+  --convert            Ohne Fenster konvertieren.
+  --output ORDNER      Die EPUB-Dateien in ORDNER speichern (der existieren muss),
+                       nicht neben ihren Büchern.
+  --keep-subfolders    Unter ORDNER den Pfad jedes Buchs unterhalb des
+                       angegebenen Ordners beibehalten.
+  --skip-converted     Ein Buch überspringen, dessen EPUB neuer ist als das Buch.
+  --jobs N             N Konverter gleichzeitig laufen lassen (1 bis 16).
+  --extension ENDUNG   Aus Ordnern die Dateien mit der Endung ENDUNG nehmen (mobi);
+                       mehrere werden durch Kommas getrennt, etwa mobi,azw3.
+  --files-from DATEI   Auch die in DATEI aufgeführten Dateien und Ordner
+                       konvertieren, einer pro Zeile (- für die Standardeingabe).
+  --null               Die Liste von --files-from ist durch NUL getrennt
+                       (find -print0).
+  --shard K/N          Nur den K-ten von N Teilen der Bücher konvertieren, gewählt
+                       nach ihren Pfaden unter dem angegebenen Ordner: N Rechner
+                       mit K = 1..N konvertieren jedes Buch genau einmal.
+  --skip-failed        Ein Buch überspringen, das schon fehlschlug und sich seither
+                       nicht geändert hat.
+  --json               Ein JSON-Objekt pro Buch und eine Zusammenfassung auf die
+                       Standardausgabe schreiben; die Schlussmeldung geht auf die
+                       Standardfehlerausgabe.
+  --quiet              Nur Fehlschläge und die Schlusszahlen ausgeben.
+  --watch              Die Bücher konvertieren, die in den Ordnern ankommen, bis
+                       SIGTERM oder SIGINT.
+  -h, --help           Diese Hilfe zeigen und beenden.
+  -v, --version        Die Version zeigen und beenden.
+  --                   Jedes folgende Argument als Datei oder Ordner nehmen.
+</translation>
+    </message>
+    <message>
+        <source>--watch and --convert are two different ways to run; give one.</source>
+        <translation>--watch und --convert sind zwei verschiedene Arten zu laufen; bitte eine angeben.</translation>
+    </message>
+    <message>
+        <source>--watch watches folders; --files-from is used only with --convert.</source>
+        <translation>--watch beobachtet Ordner; --files-from gilt nur zusammen mit --convert.</translation>
+    </message>
+    <message>
+        <source>--files-from takes a file, or - for standard input.</source>
+        <translation>--files-from nimmt eine Datei, oder - für die Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>--null is used only with --files-from.</source>
+        <translation>--null gilt nur zusammen mit --files-from.</translation>
+    </message>
+    <message>
+        <source>--shard takes K/N, a share K from 1 to N, as in 2/4.</source>
+        <translation>--shard nimmt K/N, einen Teil K von 1 bis N, etwa 2/4.</translation>
+    </message>
+    <message>
+        <source>The list of files &quot;%1&quot; cannot be read: %2.</source>
+        <translation>Die Dateiliste „%1“ kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>Skip books that failed before, unless changed</source>
+        <translation>Fehlgeschlagene Bücher überspringen, außer geänderte</translation>
+    </message>
+    <message>
+        <source>it failed before and has not changed.</source>
+        <translation>Es schlug schon fehl und hat sich nicht geändert.</translation>
+    </message>
+    <message>
+        <source>its EPUB is newer than the book.</source>
+        <translation>Sein EPUB ist neuer als das Buch.</translation>
+    </message>
+    <message>
+        <source>the program was ended by a signal.</source>
+        <translation>Das Programm wurde durch ein Signal beendet.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be watched: %2.</source>
+        <translation>Der Ordner %1 kann nicht beobachtet werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is no folder to watch.</source>
+        <translation>%1 ist kein Ordner, der beobachtet werden kann.</translation>
+    </message>
+    <message>
+        <source>The folders cannot be watched: %1.</source>
+        <translation>Die Ordner können nicht beobachtet werden: %1.</translation>
     </message>
 </context>
 </TS>

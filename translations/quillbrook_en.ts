@@ -31,5 +31,12 @@
             <numerusform>%1: %2 of %n files converted</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n files were skipped, because they failed before and have not changed.</source>
+        <translation>
+            <numerusform>%n file was skipped, because it failed before and has not changed.</numerusform>
+            <numerusform>%n files were skipped, because they failed before and have not changed.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

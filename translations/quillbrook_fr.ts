@@ -415,76 +415,6 @@
         <translation>Ignore un livre dont le fichier EPUB est plus récent que le livre</translation>
     </message>
     <message>
-        <source>Usage: quillbrook [--new-window] [FILE|FOLDER]...
-       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]
-                  [--jobs N] [--extension EXT] FILE|FOLDER...
-Converts MOBI e-books into EPUB with calibre, many at a time.
-
-Opens the window and adds the files and folders given to its list, as a drop
-of them on the list does. A folder adds every file of its tree that has one of
-the extensions last entered for &quot;Add All MOBI File(s) In Folder&quot; (at first
-mobi).
-When the program already runs for this user on this display, the files and
-folders go to that window instead, which comes to the front.
-
-With --convert there is no window and no display is needed: the files given,
-and the files of each folder&apos;s tree that have one of the extensions EXT, are
-converted at once. One line per book goes to standard error as it ends, and
-the final message to standard output. The exit status is 0 when every book
-was converted or skipped, 1 when one failed, 2 for a mistake in the options,
-and 128 plus the signal&apos;s number when a signal stopped the run.
-
-Options:
-  --new-window        Open a separate window even when the program already runs.
-  --convert           Convert without a window.
-  --output DIR        Save the EPUB files in DIR (which must exist), not
-                      beside their books.
-  --keep-subfolders   Under DIR, keep each book&apos;s path below the folder given.
-  --skip-converted    Skip a book whose EPUB is newer than the book.
-  --jobs N            Run N converters at once (1 to 16).
-  --extension EXT     Take the files with extension EXT from folders (mobi);
-                      several are separated by commas, as in mobi,azw3.
-  -h, --help          Show this help and exit.
-  -v, --version       Show the version and exit.
-  --                  Take every argument after it as a file or folder.
-</source>
-        <translation>Usage&#xa0;: quillbrook [--new-window] [FICHIER|DOSSIER]...
-         quillbrook --convert [--output DOSSIER] [--keep-subfolders] [--skip-converted]
-                    [--jobs N] [--extension EXT] FICHIER|DOSSIER...
-Convertit des livres numériques MOBI en EPUB avec calibre, plusieurs à la fois.
-
-Ouvre la fenêtre et ajoute à sa liste les fichiers et dossiers donnés, comme
-s&apos;ils y étaient déposés. Un dossier ajoute chaque fichier de son arborescence
-qui porte l&apos;une des extensions saisies en dernier pour «&#xa0;Ajouter les MOBI d&apos;un
-dossier&#xa0;» (au départ mobi).
-Si le programme tourne déjà pour cet utilisateur sur cet écran, les fichiers et
-dossiers vont à cette fenêtre, qui passe au premier plan.
-
-Avec --convert, il n&apos;y a pas de fenêtre et aucun écran n&apos;est nécessaire&#xa0;: les
-fichiers donnés, et les fichiers de l&apos;arborescence de chaque dossier qui portent
-l&apos;une des extensions EXT, sont convertis aussitôt. Une ligne par livre va sur la
-sortie d&apos;erreur à la fin de sa conversion, et le message final sur la sortie
-standard. Le code de sortie vaut 0 si chaque livre a été converti ou ignoré, 1
-si l&apos;un a échoué, 2 pour une erreur dans les options, et 128 plus le numéro du
-signal si un signal a arrêté la conversion.
-
-Options&#xa0;:
-  --new-window        Ouvrir une fenêtre à part même si le programme tourne déjà.
-  --convert           Convertir sans fenêtre.
-  --output DOSSIER    Enregistrer les fichiers EPUB dans DOSSIER (qui doit
-                      exister), et non à côté de leurs livres.
-  --keep-subfolders   Sous DOSSIER, garder le chemin de chaque livre sous le
-                      dossier donné.
-  --skip-converted    Ignorer un livre dont l&apos;EPUB est plus récent que le livre.
-  --jobs N            Faire tourner N convertisseurs à la fois (1 à 16).
-  --extension EXT     Prendre dans les dossiers les fichiers d&apos;extension EXT (mobi)&#xa0;;
-                      plusieurs sont séparées par des virgules, comme mobi,azw3.
-  -h, --help          Afficher cette aide et quitter.
-  -v, --version       Afficher la version et quitter.
-  --                  Prendre chaque argument qui suit comme fichier ou dossier.
-</translation>
-    </message>
-    <message>
         <source>quillbrook: %1 Try &apos;quillbrook --help&apos;.
 </source>
         <translation>quillbrook&#xa0;: %1 Essayez «&#xa0;quillbrook --help&#xa0;».
@@ -635,11 +565,11 @@ Options&#xa0;:
     </message>
     <message>
         <source>The converter&apos;s messages were not kept: %1 is a link or not a folder of the user&apos;s own.</source>
-        <translation>Les messages du convertisseur n&apos;ont pas été conservés : %1 est un lien ou n&apos;est pas un dossier propre à l&apos;utilisateur.</translation>
+        <translation>Les messages du convertisseur n&apos;ont pas été conservés&#xa0;: %1 est un lien ou n&apos;est pas un dossier propre à l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>No temporary folder is safe to use: %1, and no private folder of the user&apos;s own can be made</source>
-        <translation>Aucun dossier temporaire n&apos;est sûr : %1, et aucun dossier privé de l&apos;utilisateur ne peut être créé</translation>
+        <translation>Aucun dossier temporaire n&apos;est sûr&#xa0;: %1, et aucun dossier privé de l&apos;utilisateur ne peut être créé</translation>
     </message>
     <message>
         <source>%1 is not the user&apos;s own private folder</source>
@@ -647,7 +577,7 @@ Options&#xa0;:
     </message>
     <message>
         <source>Quillbrook: the temporary folder is not used, because %1; the working files go into %2.</source>
-        <translation>Quillbrook : le dossier temporaire n&apos;est pas utilisé, car %1 ; les fichiers de travail vont dans %2.</translation>
+        <translation>Quillbrook&#xa0;: le dossier temporaire n&apos;est pas utilisé, car %1&#xa0;; les fichiers de travail vont dans %2.</translation>
     </message>
     <message>
         <source>%1 cannot be examined (%2)</source>
@@ -675,14 +605,182 @@ Options&#xa0;:
     </message>
     <message>
         <source>the folder &quot;%1&quot; belongs to another user, who could replace what is saved in it.</source>
-        <translation>le dossier « %1 » appartient à un autre utilisateur, qui pourrait remplacer ce qui y est enregistré.</translation>
+        <translation>le dossier «&#xa0;%1&#xa0;» appartient à un autre utilisateur, qui pourrait remplacer ce qui y est enregistré.</translation>
     </message>
-</context>
-<context>
-    <name>Settings</name>
     <message>
         <source>Quillbrook: the settings file %1 %2; the defaults are used instead.</source>
         <translation>Quillbrook : le fichier de réglages %1 %2 ; les valeurs par défaut sont utilisées à la place.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files were skipped, because they failed before and have not changed.</source>
+        <translation>
+            <numerusform>%n fichier a été ignoré, car il a déjà échoué et n&apos;a pas changé.</numerusform>
+            <numerusform>%n fichiers ont été ignorés, car ils ont déjà échoué et n&apos;ont pas changé.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Leaves out a book that failed in an earlier run and has not changed since</source>
+        <translation>Ignore un livre qui a échoué lors d&apos;une conversion précédente et n&apos;a pas changé depuis</translation>
+    </message>
+    <message>
+        <source>Usage: quillbrook [--new-window] [FILE|FOLDER]...
+       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]
+                  [--jobs N] [--extension EXT] [--files-from FILE [--null]]
+                  [--shard K/N] [--skip-failed] [--json] [--quiet] [FILE|FOLDER]...
+       quillbrook --watch [the same options but --files-from] FOLDER...
+Converts MOBI e-books into EPUB with calibre, many at a time.
+
+Opens the window and adds the files and folders given to its list, as a drop
+of them on the list does. A folder adds every file of its tree that has one of
+the extensions last entered for &quot;Add All MOBI File(s) In Folder&quot; (at first
+mobi).
+When the program already runs for this user on this display, the files and
+folders go to that window instead, which comes to the front.
+
+With --convert there is no window and no display is needed: the files given,
+and the files of each folder&apos;s tree that have one of the extensions EXT, are
+converted at once. One line per book goes to standard error as it ends, and
+the final message to standard output. The exit status is 0 when every book
+was converted or skipped, 1 when one failed, 2 for a mistake in the options,
+and 128 plus the signal&apos;s number when a signal stopped the run.
+
+With --watch the books in the folders that are not converted yet are
+converted, then every book that arrives in their trees once it is complete,
+until SIGTERM or SIGINT ends the program with status 0.
+
+Options:
+  --new-window        Open a separate window even when the program already runs.
+  --convert           Convert without a window.
+  --output DIR        Save the EPUB files in DIR (which must exist), not
+                      beside their books.
+  --keep-subfolders   Under DIR, keep each book&apos;s path below the folder given.
+  --skip-converted    Skip a book whose EPUB is newer than the book.
+  --jobs N            Run N converters at once (1 to 16).
+  --extension EXT     Take the files with extension EXT from folders (mobi);
+                      several are separated by commas, as in mobi,azw3.
+  --files-from FILE   Also convert the files and folders listed in FILE, one a
+                      line (- for standard input).
+  --null              The list of --files-from is NUL-separated (find -print0).
+  --shard K/N         Convert only the K-th of N shares of the books, chosen by
+                      their paths below the folder given: N machines with
+                      K = 1..N convert every book exactly once.
+  --skip-failed       Skip a book that failed before and has not changed.
+  --json              Write one JSON object per book and a summary to standard
+                      output; the final message goes to standard error.
+  --quiet             Print only failures and the final counts.
+  --watch             Convert the books that arrive in the folders, until
+                      SIGTERM or SIGINT.
+  -h, --help          Show this help and exit.
+  -v, --version       Show the version and exit.
+  --                  Take every argument after it as a file or folder.
+</source>
+        <translation>Usage : quillbrook [--new-window] [FICHIER|DOSSIER]...
+         quillbrook --convert [--output DOSSIER] [--keep-subfolders] [--skip-converted]
+                    [--jobs N] [--extension EXT] [--files-from FICHIER [--null]]
+                    [--shard K/N] [--skip-failed] [--json] [--quiet] [FICHIER|DOSSIER]...
+         quillbrook --watch [les mêmes options sauf --files-from] DOSSIER...
+Convertit des livres numériques MOBI en EPUB avec calibre, plusieurs à la fois.
+
+Ouvre la fenêtre et ajoute à sa liste les fichiers et dossiers donnés, comme
+s&apos;ils y étaient déposés. Un dossier ajoute chaque fichier de son arborescence
+qui porte l&apos;une des extensions saisies en dernier pour « Ajouter les MOBI d&apos;un
+dossier » (au départ mobi).
+Si le programme tourne déjà pour cet utilisateur sur cet écran, les fichiers et
+dossiers vont à cette fenêtre, qui passe au premier plan.
+
+Avec --convert, il n&apos;y a pas de fenêtre et aucun écran n&apos;est nécessaire : les
+fichiers donnés, et les fichiers de l&apos;arborescence de chaque dossier qui portent
+l&apos;une des extensions EXT, sont convertis aussitôt. Une ligne par livre va sur la
+sortie d&apos;erreur à la fin de sa conversion, et le message final sur la sortie
+standard. Le code de sortie vaut 0 si chaque livre a été converti ou ignoré, 1
+si l&apos;un a échoué, 2 pour une erreur dans les options, et 128 plus le numéro du
+signal si un signal a arrêté la conversion.
+
+Avec --watch, les livres des dossiers pas encore convertis le sont, puis chaque
+livre qui arrive dans leurs arborescences une fois complet, jusqu&apos;à ce que
+SIGTERM ou SIGINT arrête le programme avec le code 0.
+
+Options :
+  --new-window        Ouvrir une fenêtre à part même si le programme tourne déjà.
+  --convert           Convertir sans fenêtre.
+  --output DOSSIER    Enregistrer les fichiers EPUB dans DOSSIER (qui doit
+                      exister), et non à côté de leurs livres.
+  --keep-subfolders   Sous DOSSIER, garder le chemin de chaque livre sous le
+                      dossier donné.
+  --skip-converted    Ignorer un livre dont l&apos;EPUB est plus récent que le livre.
+  --jobs N            Faire tourner N convertisseurs à la fois (1 à 16).
+  --extension EXT     Prendre dans les dossiers les fichiers d&apos;extension EXT (mobi) ;
+                      plusieurs sont séparées par des virgules, comme mobi,azw3.
+  --files-from FICHIER
+                      Convertir aussi les fichiers et dossiers listés dans FICHIER,
+                      un par ligne (- pour l&apos;entrée standard).
+  --null              La liste de --files-from est séparée par des NUL
+                      (find -print0).
+  --shard K/N         Ne convertir que la K-ième de N parts des livres, choisies
+                      selon leurs chemins sous le dossier donné : N machines
+                      avec K = 1..N convertissent chaque livre une seule fois.
+  --skip-failed       Ignorer un livre qui a déjà échoué et n&apos;a pas changé depuis.
+  --json              Écrire un objet JSON par livre et un résumé sur la sortie
+                      standard ; le message final va sur la sortie d&apos;erreur.
+  --quiet             N&apos;afficher que les échecs et les totaux finaux.
+  --watch             Convertir les livres qui arrivent dans les dossiers, jusqu&apos;à
+                      SIGTERM ou SIGINT.
+  -h, --help          Afficher cette aide et quitter.
+  -v, --version       Afficher la version et quitter.
+  --                  Prendre chaque argument qui suit comme fichier ou dossier.
+</translation>
+    </message>
+    <message>
+        <source>--watch and --convert are two different ways to run; give one.</source>
+        <translation>--watch et --convert sont deux façons différentes de fonctionner ; donnez-en une.</translation>
+    </message>
+    <message>
+        <source>--watch watches folders; --files-from is used only with --convert.</source>
+        <translation>--watch surveille des dossiers ; --files-from ne s&apos;emploie qu&apos;avec --convert.</translation>
+    </message>
+    <message>
+        <source>--files-from takes a file, or - for standard input.</source>
+        <translation>--files-from prend un fichier, ou - pour l&apos;entrée standard.</translation>
+    </message>
+    <message>
+        <source>--null is used only with --files-from.</source>
+        <translation>--null ne s&apos;emploie qu&apos;avec --files-from.</translation>
+    </message>
+    <message>
+        <source>--shard takes K/N, a share K from 1 to N, as in 2/4.</source>
+        <translation>--shard prend K/N, une part K de 1 à N, comme 2/4.</translation>
+    </message>
+    <message>
+        <source>The list of files &quot;%1&quot; cannot be read: %2.</source>
+        <translation>La liste de fichiers « %1 » ne peut pas être lue : %2.</translation>
+    </message>
+    <message>
+        <source>Skip books that failed before, unless changed</source>
+        <translation>Ignorer les livres déjà en échec, sauf modifiés</translation>
+    </message>
+    <message>
+        <source>it failed before and has not changed.</source>
+        <translation>il a déjà échoué et n&apos;a pas changé.</translation>
+    </message>
+    <message>
+        <source>its EPUB is newer than the book.</source>
+        <translation>son EPUB est plus récent que le livre.</translation>
+    </message>
+    <message>
+        <source>the program was ended by a signal.</source>
+        <translation>le programme a été arrêté par un signal.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be watched: %2.</source>
+        <translation>Le dossier %1 ne peut pas être surveillé : %2.</translation>
+    </message>
+    <message>
+        <source>%1 is no folder to watch.</source>
+        <translation>%1 n&apos;est pas un dossier à surveiller.</translation>
+    </message>
+    <message>
+        <source>The folders cannot be watched: %1.</source>
+        <translation>Les dossiers ne peuvent pas être surveillés : %1.</translation>
     </message>
 </context>
 </TS>
