@@ -675,7 +675,7 @@ void HeadlessRunTest::writesOneJsonObjectPerBookAndASummary() {
     const QString failed = fx_->write("shelf/b.mobi", "fail\nError: the book is broken");
     const QString skipped = fx_->write("shelf/c.mobi", "convert");
     QVERIFY(ageFile(skipped, 60));
-    fx_->write("shelf/c.epub", "converted before");
+    fx_->write("shelf/c.epub", test::epubShaped("converted before"));
 
     const ProgramEnd end = runWithoutDisplay(
         {"--convert", "--json", "--skip-converted", "--jobs", "1", "shelf"}, fx_->files());

@@ -1,5 +1,6 @@
 #include "conversionfixture.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,7 +108,7 @@ void WatchRunTest::convertsEachBookThatArrivesOnce() {
     const QString files = fx_->files();
     fx_->write("shelf/present.mobi", "convert");
     fx_->write("shelf/done.mobi", "convert");
-    fx_->write("shelf/done.epub", "converted before");
+    fx_->write("shelf/done.epub", test::epubShaped("converted before"));
     QFile(files + "/shelf/done.epub")
         .setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
     Watcher watcher(files, {});
