@@ -20,7 +20,7 @@ QByteArray handOverMessage(const QStringList& paths);
 
 // The most a hand-over may hold: a command line is far shorter (the system
 // takes a few MB of arguments, and each byte becomes at most one UTF-16 unit).
-inline constexpr qint64 largestHandOver = 8 * 1024 * 1024;
+inline constexpr qint64 largestHandOver = qint64{8} * 1024 * 1024;
 // A connection that sends nothing for this long is dropped, and one that has
 // not sent its whole hand-over by the longer limit too.
 inline constexpr std::chrono::seconds silenceLimit{10};

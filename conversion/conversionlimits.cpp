@@ -12,7 +12,7 @@ namespace quillbrook {
 
 namespace {
 
-constexpr qint64 bytesPerMegabyte = 1024 * 1024;
+constexpr qint64 bytesPerMegabyte = qint64{1024} * 1024;
 
 // Numbers as an English sentence writes them: "4,096", "0.5".
 QString plainNumber(double number) {

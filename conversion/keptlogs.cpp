@@ -66,7 +66,7 @@ QString refusedFolderLine(const QString& folder) {
 } // namespace
 
 QString stateFolder() {
-    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
+    QString configured = qEnvironmentVariable("XDG_STATE_HOME");
     // A relative path is not a state folder by the desktop's rules: it is ignored.
     if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
         return configured;

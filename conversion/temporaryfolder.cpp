@@ -33,7 +33,7 @@ QString usualFolder(QString& refusal) {
     refusal = system.refusal;
     if (!system.isSafe())
         return {};
-    const QString folder =
+    QString folder =
         system.path + pathSeparator + QStringLiteral("quillbrook-") + QString::number(geteuid());
     try {
         if (MakeOwnPrivateFolder(folder, S_IWGRP | S_IWOTH, QStringLiteral("TemporaryFolder")))
@@ -49,7 +49,7 @@ QString usualFolder(QString& refusal) {
 
 // Said on the error stream, since the run goes on in the other folder.
 QString fallingBack(const QString& refusal) {
-    const QString fallback = privateFallbackFolder();
+    QString fallback = privateFallbackFolder();
     if (fallback.isEmpty())
         throw noSafeFolder(refusal);
     const QString line =
@@ -70,7 +70,7 @@ QString TemporaryFolder() {
     const QString temp = qEnvironmentVariable("TEMP");
     QString refusal;
     if (temp.isEmpty()) {
-        if (const QString folder = usualFolder(refusal); !folder.isEmpty())
+        if (QString folder = usualFolder(refusal); !folder.isEmpty())
             return folder;
         return fallingBack(refusal);
     }

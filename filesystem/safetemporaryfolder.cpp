@@ -59,7 +59,7 @@ QString parentOf(const QString& realPath) {
 }
 
 QString cacheFolder() {
-    const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
+    QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
     if (QDir::isAbsolutePath(configured))
         return configured;
     return QDir::homePath() + QStringLiteral("/.cache");
@@ -82,7 +82,7 @@ CheckedFolder checkedFolder(const QString& folder) {
 }
 
 QString privateFallbackFolder() {
-    if (const QString runtime = ownFolderUnder(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (QString runtime = ownFolderUnder(qEnvironmentVariable("XDG_RUNTIME_DIR"));
         !runtime.isEmpty())
         return runtime;
     const QString cache = cacheFolder();
