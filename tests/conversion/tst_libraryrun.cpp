@@ -346,8 +346,8 @@ void LibraryRunTest::failedBooksAreSkippedUntilTheyChange() {
 
     QCOMPARE(fx_->fakeCalls().size(), callsBefore + 1);
     QCOMPARE(fx_->dialogs().messages(),
-             QStringList{QStringLiteral("Done.\r\n1 of 2 files were converted.\r\n1 files were "
-                                        "skipped, because they failed before and have not "
+             QStringList{QStringLiteral("Done.\r\n1 of 2 files were converted.\r\n1 file was "
+                                        "skipped, because it failed before and has not "
                                         "changed.")});
     QVERIFY(setModified(broken, 1'700'000'060));
     fx_->dialogs().forget();
