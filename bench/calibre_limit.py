@@ -7,31 +7,14 @@
 # Prints "loaded" once calibre is loaded, then for each book
 # "<wall seconds> <exit status> <book>".
 
-import importlib.util
 import os
-import shutil
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def load_server():
-    path = os.path.join(HERE, '..', 'resources', 'converter', 'converter-server.py')
-    spec = importlib.util.spec_from_file_location('converter_server', path)
-    server = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(server)
-    return server
-
+from warmcalibre import quiet_calibre
 
 def main():
-    answers = os.fdopen(os.dup(1), 'w', buffering=1)
-    null = os.open(os.devnull, os.O_WRONLY)
-    os.dup2(null, 1)
-    os.dup2(null, 2)
-    server = load_server()
-    server.take_calibre_settings(shutil.which('ebook-convert'))
-    convert = server.load_calibre()
+    answers, _, convert = quiet_calibre()
     answers.write('loaded\n')
     output_folder, books = sys.argv[1], sys.argv[2:]
     for number, book in enumerate(books):

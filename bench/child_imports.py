@@ -6,22 +6,11 @@
 #
 # Run it on calibre's own Python (the one ebook-convert names on its first line).
 
-import importlib.util
 import os
-import shutil
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def load_server():
-    path = os.path.join(HERE, '..', 'resources', 'converter', 'converter-server.py')
-    spec = importlib.util.spec_from_file_location('converter_server', path)
-    server = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(server)
-    return server
-
+from warmcalibre import quiet_calibre
 
 def imported_by_child(main, book, output):
     read_end, write_end = os.pipe()
@@ -43,14 +32,7 @@ def imported_by_child(main, book, output):
 
 
 def main():
-    # calibre's own messages go nowhere; this script's go to its standard output.
-    answers = os.fdopen(os.dup(1), 'w', buffering=1)
-    null = os.open(os.devnull, os.O_WRONLY)
-    os.dup2(null, 1)
-    os.dup2(null, 2)
-    server = load_server()
-    server.take_calibre_settings(shutil.which('ebook-convert'))
-    convert = server.load_calibre()
+    answers, server, convert = quiet_calibre()
     server.warm_up(convert)
     print('threads after loading: %d' % server.thread_count(), file=answers)
     with tempfile.TemporaryDirectory() as folder:

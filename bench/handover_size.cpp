@@ -6,6 +6,7 @@
 
 #include "handover.h"
 #include "handoverconnection.h"
+#include "peakmemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,17 +14,10 @@
 #include <QThread>
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace quillbrook;
 
 namespace {
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // Paths of 100 UTF-16 units each, 200 bytes and their length in the message.
 QStringList pathsOf(qint64 messageBytes) {

@@ -4,23 +4,17 @@
 // memory after each; the streaming reading goes first, so its peak is its own.
 
 #include "logreason.h"
+#include "peakmemory.h"
 #include "textfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace quillbrook;
 
 namespace {
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // Ordinary lines, one line of a tenth of the log that ends in an error, and a last line.
 void writeLog(const QString& path, qint64 megabytes) {

@@ -10,6 +10,7 @@
 #include "dialogs.h"
 #include "longmessages.h"
 #include "modaldialog.h"
+#include "peakmemory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,17 +20,10 @@
 #include <QPushButton>
 #include <cstdio>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace quillbrook;
 
 namespace {
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 QPushButton* okButtonOf(QWidget* dialog) {
     for (auto* button : dialog->findChildren<QPushButton*>())
