@@ -7,6 +7,8 @@
 // from the end of the copy to its EPUB, less the book's own conversion time
 // (target at most 3 seconds). Then SIGTERM ends the program (exit status 0).
 
+#include "testfiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,7 +34,8 @@ void setModified(const QString& path, qint64 seconds) {
         qFatal("cannot set the time of %s", qPrintable(path));
 }
 
-// Hard links to one old book, each with a newer EPUB beside it.
+// Hard links to one old book, each with a newer EPUB beside it that begins as
+// an EPUB does, so that it counts as converted.
 void makeLibrary(const QString& sample, const QString& library, int books) {
     const QString original = library + "/.original.mobi";
     if (!QDir().mkpath(library) || !QFile::copy(sample, original))
@@ -47,7 +50,7 @@ void makeLibrary(const QString& sample, const QString& library, int books) {
                    QFile::encodeName(book + ".mobi").constData()) != 0)
             qFatal("cannot link a book");
         QFile epub(book + ".epub");
-        if (!epub.open(QIODevice::WriteOnly))
+        if (!epub.open(QIODevice::WriteOnly) || epub.write(quillbrook::test::epubShaped()) < 0)
             qFatal("cannot write an EPUB");
     }
 }
