@@ -11,24 +11,31 @@
 
 namespace {
 
-// The share of a library the first run cuts short: it is ended with SIGTERM
-// as soon as it has converted one book, as a machine taken away would end it.
+// The share of a library the first run cuts short: its machine is taken
+// away while it converts its second book, one book at a time. The script's
+// process becomes that share's quillbrook, so its number is the one to end.
 const QByteArray cutShortShare = R"(#!/bin/sh
 share=$1
 shift
-quillbrook --convert --json --skip-converted --shard "$share/2" "$@" > "$HOME/share.json" &
-pid=$!
 if [ "$share" = 2 ]; then
-    while kill -0 $pid 2>/dev/null && ! grep -q '"status":"converted"' "$HOME/share.json"; do
-        sleep 0.2
-    done
-    kill -TERM $pid
+    echo $$ > "$HOME/quillbrook.pid"
+    export PATH="$QB_CUT_CONVERTER:$PATH" QB_CUT_PIDFILE="$HOME/quillbrook.pid"
+    export QB_FIRST_BOOK_MARK="$HOME/first-book-started"
+    set -- --jobs 1 "$@"
 fi
-wait $pid
-status=$?
-cat "$HOME/share.json"
-exit $status
+exec quillbrook --convert --json --skip-converted --shard "$share/2" "$@"
 )";
+
+// calibre's ebook-convert as that share sees it: the real one, but as the
+// second book starts, its run is ended with SIGTERM. The run is then surely
+// still working, however fast the machine converts.
+const QByteArray cuttingConverter = R"sh(#!/bin/sh
+if ! mkdir "$QB_FIRST_BOOK_MARK" 2>/dev/null; then
+    kill -TERM "$(cat "$QB_CUT_PIDFILE")"
+fi
+PATH=${PATH#*:}
+exec ebook-convert "$@"
+)sh";
 
 struct ParallelEnd {
     int exitStatus = -1;
@@ -79,6 +86,11 @@ void JobRunnerTest::initTestCase() {
     QFile script(folder_.filePath("cut-short-share.sh"));
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write(cutShortShare);
+    QVERIFY(QDir().mkpath(folder_.filePath("cutting")));
+    QFile converter(folder_.filePath("cutting/ebook-convert"));
+    QVERIFY(converter.open(QIODevice::WriteOnly));
+    converter.write(cuttingConverter);
+    QVERIFY(converter.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 ParallelEnd JobRunnerTest::runParallel(const QStringList& command) {
@@ -90,6 +102,7 @@ ParallelEnd JobRunnerTest::runParallel(const QStringList& command) {
                        quillbrook::test::builtProgramFolder() + ':' + environment.value("PATH"));
     environment.insert("HOME", folder_.filePath("runner-home"));
     environment.insert("QUILLBROOK_TEST_HOSTS", folder_.filePath("hosts"));
+    environment.insert("QB_CUT_CONVERTER", folder_.filePath("cutting"));
     parallel.setProcessEnvironment(environment);
     parallel.start("parallel", QStringList{"--will-cite", "--ssh",
                                            "sh " QUILLBROOK_SOURCE_DIR "/tests/app/standin-ssh.sh",
@@ -134,7 +147,7 @@ void JobRunnerTest::sharesAreConvertedExactlyOnceAndACutShareIsFinished() {
         QStringList{"sh", folder_.filePath("cut-short-share.sh"), "{}"} + libraryOptions);
 
     // parallel's status is the number of shares that failed: the one cut short.
-    QCOMPARE(cut.exitStatus, 1);
+    QVERIFY2(cut.exitStatus == 1, qPrintable(cut.errors));
     QVERIFY2(cut.converted.size() < books_.size(), qPrintable(cut.errors));
     QCOMPARE(hostsLeftovers(), QStringList());
 
