@@ -132,6 +132,7 @@ void ConversionRun::begin(int position) {
     op_.step(146, [&] { input = frontEnd_->itemText(position); });
     outcomeOf(position).input = input;
     startedAt_.insert(position, runTime_.elapsed());
+    op_.step(146, [&] { frontEnd_->inputStarted(position); });
     op_.step(150, [&] { showProcessing(input); });
     BookPlan plan;
     op_.step(302, [&] { plan = planOf(position, input); });
@@ -214,7 +215,10 @@ void ConversionRun::letGo(InputConversion* conversion) {
 void ConversionRun::keepLog(const InputConversion& conversion, const ConversionEnd& end) {
     if (end.log.isEmpty())
         return;
-    op_.step(312, [&] { keptLogs_.keep(end.log, FileNameOf(conversion.input())); });
+    op_.step(312, [&] {
+        if (keptLogs_.keep(end.log, FileNameOf(conversion.input())))
+            keptLogOf_.insert(conversion.position(), keptLogs_.lastKept());
+    });
     QFile::remove(end.log);
 }
 
@@ -239,6 +243,7 @@ void ConversionRun::tellFinished(int position) {
         outcomeOf(position).seconds = double(runTime_.elapsed() - *started) / 1000;
     op_.step(196, [&] {
         frontEnd_->inputFinished(finishedCount_, frontEnd_->itemCount(), outcomeOf(position));
+        frontEnd_->inputEnded(position, outcomeOf(position), keptLogOf_.value(position));
     });
 }
 

@@ -97,6 +97,8 @@ private:
     FailedBooks failedBooks_;
     // When each input started, in milliseconds into the run.
     QHash<int, qint64> startedAt_;
+    // The kept log of each input whose converter's log was kept.
+    QHash<int, QString> keptLogOf_;
     QElapsedTimer runTime_;
     // Declared after the converter: conversions end before their folder goes.
     std::vector<std::unique_ptr<InputConversion>> running_;

@@ -82,6 +82,7 @@ KeptLogs::KeptLogs(QString parentFolder, const QDateTime& runStart)
       runName_(runStart.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))) {}
 
 bool KeptLogs::keep(const QString& log, const QString& bookName) {
+    lastKept_.clear();
     QFile source(log);
     if (!source.open(QIODevice::ReadOnly) || source.size() == 0 || !makeFolder())
         return false;
@@ -89,8 +90,10 @@ bool KeptLogs::keep(const QString& log, const QString& bookName) {
         QFile target(folder_ + pathSeparator + nextFileName(bookName));
         if (target.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            if (copyInto(source, target))
+            if (copyInto(source, target)) {
+                lastKept_ = target.fileName();
                 return true;
+            }
             target.remove();
             return false;
         }

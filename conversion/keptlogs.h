@@ -34,6 +34,8 @@ public:
     // empty log has nothing to tell, and a run whose folder cannot be made
     // keeps nothing and stops trying.
     bool keep(const QString& log, const QString& bookName);
+    // The file the last keep() wrote; empty when it kept nothing.
+    const QString& lastKept() const { return lastKept_; }
     // The run's folder once a log has been kept there; empty before.
     const QString& folder() const { return folder_; }
     // Why no log could be kept, when the folder for them was refused; empty otherwise.
@@ -48,6 +50,7 @@ private:
     const QString runName_;
     QString folder_;
     QString refusal_;
+    QString lastKept_;
     bool unavailable_ = false;
     // How many files each book name has been given, so that a name shared
     // by many books costs no search.

@@ -73,6 +73,11 @@ public:
     // inputs the run has taken so far.
     virtual void inputFinished(int /*endedCount*/, int /*takenCount*/,
                                const InputOutcome& /*outcome*/) {}
+    // The input at a position from 1 to itemCount() has started; later it
+    // has ended with its outcome (and its kept log, empty when none was kept).
+    virtual void inputStarted(int /*position*/) {}
+    virtual void inputEnded(int /*position*/, const InputOutcome& /*outcome*/,
+                            const QString& /*keptLog*/) {}
     // The run has ended, just before its final message: it took so many
     // inputs, converted so many of them and went on for so long.
     virtual void runEnded(int /*converted*/, int /*taken*/, std::chrono::milliseconds /*runTime*/) {
