@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bookdestination.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -29,6 +32,10 @@ struct ConversionWindowState {
     // The folder "..." preselects; kept so that a failed read of the stored one
     // still starts at the folder chosen earlier.
     QString lastFolderDot;
+    // The save options the last run went by, which "Retry Failed Books" keeps.
+    SaveOptions lastRunOptions;
+    // The last run's final message, which "Copy Report" copies.
+    QString lastReport;
 };
 
 // The parts of the main window that the conversion commands read and drive.
@@ -51,7 +58,7 @@ struct ConversionWindow {
     // A run's progress in the window's title, put back when the run ends and
     // its end is announced (see RunFrontEnd::runEnded); both are the
     // application's own, and either may be left out.
-    std::function<void(int percent)> showProgressInTitle{};
+    std::function<void(const QString& progress)> showProgressInTitle{};
     std::function<void(int converted, int taken, std::chrono::milliseconds runTime)> runEnded{};
 };
 
@@ -60,6 +67,13 @@ struct ConversionWindow {
 // returns; the window stays live. Pressed during a run, it asks whether to
 // stop the run.
 void PushButton2_Click(const ConversionWindow& window);
+
+// "Retry Failed Books": a new run of exactly the books of the list that failed
+// in the last run, with that run's save options, except that a book failed
+// before is not skipped for it. Nothing while a run goes on or none failed.
+void retryFailedBooks(const ConversionWindow& window);
+// The positions of the books whose last run failed them, from 1, in list order.
+std::vector<int> failedBookPositions(const QTreeWidget& list);
 
 // The window is asked to close: while a run is going on, asks the question a
 // press of "Start Converting" asks then. True when the window may close (no

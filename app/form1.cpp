@@ -6,16 +6,20 @@
 #include "desktopfolder.h"
 #include "dialogs.h"
 #include "failure.h"
+#include "inputlist.h"
 #include "keyboard.h"
 #include "paths.h"
 #include "settingskeys.h"
 #include "skin.h"
+#include "windowlayout.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
@@ -42,14 +46,19 @@ Control* place(QWidget* container, const char* name, int left, int top, int widt
     return control;
 }
 
+// The desktop's font at the desktop's size, bold as the design has it. The
+// design's larger button font would not fit the captions in most desktop
+// fonts, which run wider than the design's Arial.
+QFont desktopFont() {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return font;
+}
+
 QPushButton* placeButton(QWidget* container, const char* name, const QString& caption, int left,
                          int top, int width, int height) {
     auto* button = place<QPushButton>(container, name, left, top, width, height);
     button->setText(caption);
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPointSizeF(11.25);
-    button->setFont(font);
     return button;
 }
 
@@ -106,16 +115,14 @@ void Form1::createControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twips(8040), twips(6975));
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPointSize(9);
-    setFont(font);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(twips(8040), twips(6975));
+    setFont(desktopFont());
     paintWhite(this);
 
-    ListView1 = place<QTreeWidget>(this, "ListView1", 120, 120, 7800, 2535);
+    // The count takes the list's last row of the design.
+    ListView1 = place<QTreeWidget>(this, "ListView1", 120, 120, 7800, 2265);
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setSortingEnabled(false);
@@ -123,6 +130,7 @@ void Form1::createControls() {
     ListView1->setToolTip(QCoreApplication::translate("Quillbrook", listHint));
     ListView1->setColumnCount(0);
     ListView1->setHeaderHidden(false);
+    BookCount = place<QLabel>(this, "BookCount", 120, 2400, 7800, 270);
 
     ProgressBar1 = place<QProgressBar>(this, "ProgressBar1", 120, 6450, 7800, 405);
     ProgressBar1->setRange(0, 100);
@@ -183,6 +191,7 @@ void Form1::createControls() {
         Text1,     PushButton9, Option2,     SkipConverted, SkipFailed,  PushButton2};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    new GrowingLayout(*this, *ListView1);
 }
 
 // Tab reaches the one selected save option (the first when none is), and the
@@ -246,15 +255,18 @@ void Form1::Form_Load() {
         setApplicationTitle(deriveApplicationTitle(productName));
     });
     op.step(128, [&] {
-        ListView1->setHeaderLabels({QCoreApplication::translate("Quillbrook", "MOBI File(s)")});
+        ListView1->setHeaderLabels({QCoreApplication::translate("Quillbrook", "MOBI File(s)"),
+                                    QCoreApplication::translate("Quillbrook", "Folder"),
+                                    QCoreApplication::translate("Quillbrook", "State")});
+        inputlist::showFileNames(*ListView1);
     });
-    // The column keeps its width when the window is shown (the header would
-    // stretch its last column over the whole list), and a long path is cut at
-    // its right edge, so the user widens the column to read the rest.
+    // The book's name and its state come first; a long folder is cut in its
+    // middle, and each cell's tooltip holds the whole path or reason. The
+    // state column takes the width the window gains.
     op.step(130, [&] {
-        ListView1->header()->setStretchLastSection(false);
-        ListView1->header()->resizeSection(0, twips(7300));
-        ListView1->setTextElideMode(Qt::ElideNone);
+        ListView1->header()->resizeSection(inputlist::fileNameColumn, twips(3000));
+        ListView1->header()->resizeSection(inputlist::folderColumn, twips(2700));
+        ListView1->setTextElideMode(Qt::ElideMiddle);
     });
     op.step(132, [&] { setText1(settingKeys::Text1.read(GetDesktopFolder())); });
     op.step(134, [&] {
@@ -277,6 +289,11 @@ void Form1::Form_Load() {
     op.step(144, [&] { KeepSubfolders->setChecked(settingKeys::KeepSubfolders.read()); });
     op.step(146, [&] { SkipConverted->setChecked(settingKeys::SkipConverted.read()); });
     op.step(148, [&] { SkipFailed->setChecked(settingKeys::SkipFailed.read()); });
+    // The design's size stays when the stored one cannot be read.
+    try {
+        restoreWindowGeometry(*this);
+    } catch (const Failure&) {
+    }
 }
 
 void Form1::optionSelected() {
@@ -318,6 +335,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     // Stored at each click too; a store that cannot be written has been told of then.
     try {
         storeLibraryOptions();
+        keepWindowGeometry(*this);
     } catch (const Failure&) {
     }
     event->accept();

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -58,6 +59,8 @@ public:
     QCursor customPointer() const;
 
     QTreeWidget* ListView1;
+    // "380 books": how many the list holds.
+    QLabel* BookCount;
     QProgressBar* ProgressBar1;
     QPushButton* PushButton1;
     QPushButton* PushButton4;
@@ -82,11 +85,14 @@ private:
     void connectControls();
     // Each subsystem's commands are wired to the controls in a file of its own.
     void connectListCommands();
+    void connectBookCount();
     void connectFolderCommands();
     void connectConversionCommands();
     void keepSelectedOptionInTabChain();
     void showBusyState();
-    void showRunProgressInTitle(int percent);
+    // The run's choices cannot change while it goes on.
+    void freezeRunChoices(bool frozen);
+    void showRunProgressInTitle(const QString& progress);
     void Form_Load();
     void optionSelected();
     void Text1_Change();

@@ -1,11 +1,15 @@
+#include "bookactions.h"
 #include "busystate.h"
 #include "form1.h"
 #include "outputdestination.h"
 #include "runendnotice.h"
 #include "warmconverterkeeper.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 namespace quillbrook {
@@ -18,13 +22,23 @@ void Form1::showBusyState() {
                              ? QCoreApplication::translate("Quillbrook", "Stop Converting")
                              : QCoreApplication::translate("Quillbrook", "Start Converting"));
     PushButton6->setEnabled(!converting && !isBusyWith(*this, BusyWork::folderAdd));
+    freezeRunChoices(converting);
+}
+
+// "Save results to this folder:" enables the folder and "Keep sub-folders"
+// again after the run, as its choice always does.
+void Form1::freezeRunChoices(bool frozen) {
+    for (QWidget* choice : std::initializer_list<QWidget*>{Option1, Option2, Text1, PushButton9,
+                                                           SkipConverted, SkipFailed})
+        choice->setEnabled(!frozen);
+    KeepSubfolders->setEnabled(!frozen && Option1->isChecked());
 }
 
 // The title as it was before the run comes back when the run ends.
-void Form1::showRunProgressInTitle(int percent) {
+void Form1::showRunProgressInTitle(const QString& progress) {
     if (!runTitle_)
         runTitle_.emplace(*this);
-    runTitle_->show(percent);
+    runTitle_->show(progress);
 }
 
 void Form1::connectConversionCommands() {
@@ -43,7 +57,9 @@ void Form1::connectConversionCommands() {
                                 *SkipFailed,
                                 [this](const QString& text) { setText1(text); },
                                 conversionState_};
-        window.showProgressInTitle = [this](int percent) { showRunProgressInTitle(percent); };
+        window.showProgressInTitle = [this](const QString& progress) {
+            showRunProgressInTitle(progress);
+        };
         window.runEnded = [this](int converted, int taken, std::chrono::milliseconds runTime) {
             runTitle_.reset();
             announceRunEnd(*this, converted, taken, runTime);
@@ -54,6 +70,8 @@ void Form1::connectConversionCommands() {
         new WarmConverterKeeper(*ListView1->model(), lifetime(), programFolder(), this);
     connect(PushButton2, &QPushButton::clicked, this, [window] { PushButton2_Click(window()); });
     connect(PushButton9, &QPushButton::clicked, this, [window] { PushButton9_Click(window()); });
+    addBookActions({*ListView1, *this, dialogs(), [window] { retryFailedBooks(window()); },
+                    [this] { return conversionState_.lastReport; }});
 }
 
 } // namespace quillbrook

@@ -6,7 +6,10 @@
 #include "paths.h"
 #include "samples.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace quillbrook {
@@ -36,6 +39,26 @@ void Form1::connectListCommands() {
             [this] { PushButton1_Click(*ListView1, dialogs(), lifetime()); });
     connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(*this); });
     connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(*this); });
+    connectBookCount();
+}
+
+// Counted once the list has changed and the window is back in its event loop:
+// a folder add puts in many books one after another.
+void Form1::connectBookCount() {
+    auto* recount = new QTimer(this);
+    recount->setSingleShot(true);
+    recount->setInterval(0);
+    connect(recount, &QTimer::timeout, this, [this] {
+        const int books = inputlist::count(*ListView1);
+        BookCount->setText(
+            books == 0 ? QString()
+                       : QCoreApplication::translate("Quillbrook", "%n books", nullptr, books));
+    });
+    const QAbstractItemModel* model = ListView1->model();
+    const auto start = [recount] { recount->start(); };
+    connect(model, &QAbstractItemModel::rowsInserted, recount, start);
+    connect(model, &QAbstractItemModel::rowsRemoved, recount, start);
+    connect(model, &QAbstractItemModel::modelReset, recount, start);
 }
 
 } // namespace quillbrook

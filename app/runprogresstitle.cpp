@@ -2,8 +2,8 @@
 
 namespace quillbrook {
 
-QString runProgressTitle(int percent, const QString& windowTitle) {
-    return QStringLiteral("%1% - %2").arg(percent).arg(windowTitle);
+QString runProgressTitle(const QString& progress, const QString& windowTitle) {
+    return QStringLiteral("%1 - %2").arg(progress, windowTitle);
 }
 
 RunProgressTitle::RunProgressTitle(QWidget& window)
@@ -14,9 +14,9 @@ RunProgressTitle::~RunProgressTitle() {
         window_->setWindowTitle(title_);
 }
 
-void RunProgressTitle::show(int percent) {
+void RunProgressTitle::show(const QString& progress) {
     if (window_)
-        window_->setWindowTitle(runProgressTitle(percent, title_));
+        window_->setWindowTitle(runProgressTitle(progress, title_));
 }
 
 } // namespace quillbrook

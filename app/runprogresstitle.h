@@ -6,9 +6,9 @@
 
 namespace quillbrook {
 
-// The window's title while a run has reached the given percentage:
-// "42% - Quillbrook", the percentage in front of the window's own title.
-QString runProgressTitle(int percent, const QString& windowTitle);
+// The window's title while a run goes on: "12 of 380 books: ... - Quillbrook",
+// the run's progress in front of the window's own title.
+QString runProgressTitle(const QString& progress, const QString& windowTitle);
 
 // Shows a run's progress in the window's title from the run's start and puts
 // the title back, as it was at the start, when the run ends (this is destroyed).
@@ -19,7 +19,7 @@ public:
     RunProgressTitle(const RunProgressTitle&) = delete;
     RunProgressTitle& operator=(const RunProgressTitle&) = delete;
 
-    void show(int percent);
+    void show(const QString& progress);
 
 private:
     QPointer<QWidget> window_;

@@ -83,6 +83,9 @@ inline constexpr TruthSetting KeepSubfolders{QLatin1String("KeepSubfolders"), fa
 inline constexpr TruthSetting SkipConverted{QLatin1String("SkipConverted"), false};
 // Whether "Skip books that failed before, unless changed" is checked.
 inline constexpr TruthSetting SkipFailed{QLatin1String("SkipFailed"), false};
+// The main window's size and position when it was last closed, as Qt's
+// saved geometry in Base64; empty for the design's size.
+inline constexpr TextSetting WindowGeometry{QLatin1String("WindowGeometry"), QLatin1String("")};
 // The folder last chosen for the output folder.
 inline constexpr TextSetting LastFolderDot{QLatin1String("LastFolderDot"), QLatin1String("")};
 // The folder last chosen for "Add All MOBI File(s) In Folder".

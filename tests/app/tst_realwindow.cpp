@@ -121,9 +121,9 @@ void RealWindowTest::reportsBreakTheirLinesOnScreen() {
                                        "PushButton9_Click at line 104\n\nPlease email"));
 }
 
-// The list's one column is 7300 twips wide on the shown window too, and a path
-// longer than the column runs on to its right edge, where it is cut: no "..."
-// takes the place of its last letters.
+// The list's name column is 3000 twips wide on the shown window too, and a
+// book name longer than the column is cut in its middle: its last letters
+// still end at the column's right edge, and the tooltip holds the whole path.
 void RealWindowTest::listColumnKeepsItsWidthAndCutsLongPaths() {
     test::clearSettingsStore();
     QtDialogs dialogs;
@@ -132,7 +132,9 @@ void RealWindowTest::listColumnKeepsItsWidthAndCutsLongPaths() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(100);
-    QCOMPARE(form.ListView1->header()->sectionSize(0), 487);
+    QCOMPARE(form.ListView1->header()->sectionSize(0), 200);
+    QCOMPARE(form.ListView1->topLevelItem(0)->data(0, Qt::ToolTipRole).toString(),
+             QStringLiteral("/") + QString(300, QLatin1Char('M')));
     form.ListView1->setCurrentItem(nullptr);
     form.ListView1->clearSelection();
 
@@ -144,11 +146,12 @@ void RealWindowTest::listColumnKeepsItsWidthAndCutsLongPaths() {
     int ink = 0;
     int paper = 0;
     const qreal scale = rows.devicePixelRatio();
-    for (int x = 487 - 16; x < 487 - 6; ++x)
+    // Cut between letters, the name ends within a letter's width of the edge.
+    for (int x = 200 - 30; x < 200 - 6; ++x)
         for (int y = row.top() + row.height() / 4; y < row.top() + row.height() / 2; ++y)
             ++(qGray(rows.pixel(int(x * scale), int(y * scale))) < 128 ? ink : paper);
     QVERIFY2(paper > 0, "the row is not drawn as an unselected row");
-    QVERIFY2(ink > 0, "the long path ends before the column's edge");
+    QVERIFY2(ink > 0, "the long name ends before the column's edge");
 }
 
 QTEST_MAIN(RealWindowTest)

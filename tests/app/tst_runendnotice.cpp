@@ -183,10 +183,10 @@ void RunEndNoticeTest::titleShowsTheProgressAndComesBack() {
     window.setWindowTitle(QStringLiteral("Quillbrook"));
     {
         RunProgressTitle title(window);
-        title.show(42);
-        QCOMPARE(window.windowTitle(), QStringLiteral("42% - Quillbrook"));
-        title.show(100);
-        QCOMPARE(window.windowTitle(), QStringLiteral("100% - Quillbrook"));
+        title.show(QStringLiteral("12 of 380 books"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("12 of 380 books - Quillbrook"));
+        title.show(QStringLiteral("380 of 380 books"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("380 of 380 books - Quillbrook"));
     }
     QCOMPARE(window.windowTitle(), QStringLiteral("Quillbrook"));
 }

@@ -5,6 +5,7 @@
 #include "scripteddialogs.h"
 #include "testenvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -184,15 +185,17 @@ void StartupTest::windowLayout() {
     const auto form = start();
     QCOMPARE(form->windowTitle(), QStringLiteral("Quillbrook"));
     QCOMPARE(quillbrook::applicationTitle(), QStringLiteral("Quillbrook"));
+    // The design's size is the default and the least; the window may grow.
     QCOMPARE(form->size(), QSize(536, 465));
-    QCOMPARE(form->minimumSize(), form->maximumSize());
-    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form->minimumSize(), form->size());
+    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!form->windowIcon().isNull());
 
-    QCOMPARE(form->ListView1->header()->sectionSize(0), 487);
-    QCOMPARE(form->ListView1->columnCount(), 1);
+    QCOMPARE(form->ListView1->header()->sectionSize(0), 200);
+    QCOMPARE(form->ListView1->columnCount(), 3);
+    QCOMPARE(form->ListView1->headerItem()->text(0), QStringLiteral("MOBI File(s)"));
     QVERIFY(form->ListView1->toolTip().startsWith("Drag and drop files here. Double-click"));
     QCOMPARE(form->ProgressBar1->format(), QStringLiteral("Progress Bar"));
     QCOMPARE(form->Frame2->title(), QStringLiteral("Save Option"));
@@ -200,9 +203,12 @@ void StartupTest::windowLayout() {
     QCOMPARE(form->Text1->parentWidget(), form->Frame3);
     QCOMPARE(form->PushButton9->parentWidget(), form->Frame3);
     QCOMPARE(form->PushButton2->text(), QStringLiteral("Start Converting"));
-    QCOMPARE(form->PushButton1->font().pointSizeF(), 11.25);
+    // The desktop's font and size, bold as the design's.
+    const QFont desktop = QApplication::font();
+    QCOMPARE(form->PushButton1->font().pointSizeF(), desktop.pointSizeF());
+    QCOMPARE(form->PushButton1->font().family(), desktop.family());
     QVERIFY(form->PushButton1->font().bold());
-    QCOMPARE(form->Text1->font().pointSize(), 9);
+    QCOMPARE(form->Text1->font().pointSizeF(), desktop.pointSizeF());
     QVERIFY(form->Option1->font().bold());
 
     // The focus goes top to bottom, left to right; the bar and the frames take none.
@@ -228,7 +234,9 @@ void StartupTest::controlGeometry_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     // Twips of the design divided by 15.
-    QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 169) << "";
+    // The list's last row of the design holds the count of its books.
+    QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 151) << "";
+    QTest::newRow("BookCount") << "BookCount" << QRect(8, 160, 520, 18) << "";
     QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 430, 520, 27) << "";
     QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 183, 256, 27) << "Add MOBI File(s)";
     QTest::newRow("PushButton4") << "PushButton4" << QRect(272, 183, 256, 27)

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 #include <cmath>
@@ -44,12 +45,48 @@ QMap<QString, QString> declarationsOf(const QString& sheet, const QString& selec
     return declarations;
 }
 
-QList<QColor> coloursIn(const QString& value) {
+// The colours a value names: "#rrggbb" as it stands, "palette(role)" as the
+// palette gives it.
+QList<QColor> coloursIn(const QString& value, const QPalette& palette) {
+    static const QMap<QString, QPalette::ColorRole> roles{
+        {"base", QPalette::Base},
+        {"alternate-base", QPalette::AlternateBase},
+        {"text", QPalette::Text},
+        {"button", QPalette::Button},
+        {"button-text", QPalette::ButtonText},
+        {"window", QPalette::Window}};
     QList<QColor> colours;
     for (const QRegularExpressionMatch& match :
-         QRegularExpression(QStringLiteral("#[0-9a-fA-F]{6}")).globalMatch(value))
-        colours.append(QColor(match.captured()));
+         QRegularExpression(QStringLiteral("#[0-9a-fA-F]{6}|palette\\(([a-z-]+)\\)"))
+             .globalMatch(value)) {
+        if (match.captured(1).isEmpty())
+            colours.append(QColor(match.captured()));
+        else
+            colours.append(palette.color(roles.value(match.captured(1), QPalette::NoRole)));
+    }
     return colours;
+}
+
+// A desktop's light palette, the style's own, or a dark one as dark themes give.
+QPalette desktopPalette(bool dark) {
+    if (!dark)
+        return QApplication::style()->standardPalette();
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
+QString shippedSkin() {
+    QFile skinFile(test::builtProgramFolder() + "/x/o.cjs");
+    return skinFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(skinFile.readAll()) : QString();
 }
 
 // WCAG 2.1 relative luminance and contrast ratio.
@@ -90,6 +127,8 @@ private slots:
     void returnPressesTheFocusedButton();
     void focusStandsOutFromItsSurroundings_data();
     void focusStandsOutFromItsSurroundings();
+    void textStandsOutFromItsBackground_data();
+    void textStandsOutFromItsBackground();
     void everyControlIsNamed();
     void progressTextIsTheDescription();
     void buttonsShowWhatTheBusyWindowRefuses_data();
@@ -109,6 +148,7 @@ void WindowAccessTest::init() {
 
 void WindowAccessTest::cleanup() {
     form_.reset();
+    QApplication::setPalette(desktopPalette(false));
     QCOMPARE(dialogs_.unusedAnswers(), QString());
     QVERIFY(dialogs_.shown().isEmpty());
 }
@@ -187,41 +227,124 @@ void WindowAccessTest::returnPressesTheFocusedButton() {
 }
 
 void WindowAccessTest::focusStandsOutFromItsSurroundings_data() {
+    QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("focusSelector");
     // The selectors whose background colours touch the focus ring; "window"
     // for the window's own background, which the skin leaves to the system.
     QTest::addColumn<QStringList>("surroundings");
-    QTest::newRow("push button") << "QPushButton:focus"
-                                 << QStringList{"window", "QPushButton:focus"};
-    QTest::newRow("list") << "QTreeWidget:focus"
-                          << QStringList{"window", "QTreeWidget", "QHeaderView::section"};
-    QTest::newRow("text field") << "QLineEdit:focus" << QStringList{"window", "QLineEdit"};
+    for (const bool dark : {false, true}) {
+        const auto row = [dark](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", name, dark ? "dark" : "light") << dark;
+        };
+        row("push button") << "QPushButton:focus" << QStringList{"window", "QPushButton:focus"};
+        row("list") << "QTreeWidget:focus"
+                    << QStringList{"window", "QTreeWidget", "QHeaderView::section"};
+        row("text field") << "QLineEdit:focus" << QStringList{"window", "QLineEdit"};
+        row("check box") << "QCheckBox:focus" << QStringList{"window"};
+        row("option button") << "QRadioButton:focus" << QStringList{"window"};
+    }
 }
 
 // The focus ring's contrast with every colour beside it is at least 3:1.
 void WindowAccessTest::focusStandsOutFromItsSurroundings() {
+    QFETCH(bool, dark);
     QFETCH(QString, focusSelector);
     QFETCH(QStringList, surroundings);
+    const QPalette palette = desktopPalette(dark);
+    QApplication::setPalette(palette);
     startWindow();
-    QFile skinFile(test::builtProgramFolder() + "/x/o.cjs");
-    QVERIFY(skinFile.open(QIODevice::ReadOnly));
-    const QString skin = QString::fromUtf8(skinFile.readAll());
-    const QList<QColor> ring = coloursIn(declarationsOf(skin, focusSelector).value("border"));
+    const QString skin = shippedSkin();
+    const QString border = declarationsOf(skin, focusSelector).value("border");
+    const QList<QColor> ring = coloursIn(border, palette);
     QCOMPARE(ring.size(), 1);
-    QVERIFY(declarationsOf(skin, focusSelector).value("border").startsWith("2px"));
+    // The option buttons' own frame is too small for a wider one.
+    QVERIFY(border.startsWith(focusSelector.startsWith("QPushButton") ||
+                                      focusSelector.startsWith("QTreeWidget") ||
+                                      focusSelector.startsWith("QLineEdit")
+                                  ? "2px"
+                                  : "1px"));
 
     for (const QString& surrounding : surroundings) {
         const QList<QColor> colours =
             surrounding == "window"
                 ? QList<QColor>{form_->palette().color(form_->backgroundRole()),
                                 form_->Frame3->palette().color(form_->Frame3->backgroundRole())}
-                : coloursIn(declarationsOf(skin, surrounding).value("background-color"));
+                : coloursIn(declarationsOf(skin, surrounding).value("background-color"), palette);
         QVERIFY2(!colours.isEmpty(), qPrintable(surrounding));
         for (const QColor& colour : colours)
             QVERIFY2(contrast(ring.constFirst(), colour) >= 3.0,
                      qPrintable(QStringLiteral("%1 against %2 (%3): %4")
                                     .arg(ring.constFirst().name(), colour.name(), surrounding)
                                     .arg(contrast(ring.constFirst(), colour))));
+    }
+}
+
+void WindowAccessTest::textStandsOutFromItsBackground_data() {
+    QTest::addColumn<bool>("dark");
+    // The selector and property of the text's colour.
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("textProperty");
+    // Each "selector/property" the text may stand on; "window" as above.
+    QTest::addColumn<QStringList>("backgrounds");
+    for (const bool dark : {false, true}) {
+        const auto row = [dark](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", name, dark ? "dark" : "light") << dark;
+        };
+        row("button") << "QPushButton"
+                      << "color"
+                      << QStringList{"QPushButton/background-color",
+                                     "QPushButton:hover/background-color",
+                                     "QPushButton:focus/background-color"};
+        for (const char* onWindow : {"QGroupBox", "QRadioButton", "QCheckBox", "QLabel"})
+            row(onWindow) << onWindow << "color" << QStringList{"window"};
+        row("list") << "QTreeWidget"
+                    << "color"
+                    << QStringList{"QTreeWidget/background-color",
+                                   "QTreeWidget/alternate-background-color"};
+        row("selected row") << "QTreeWidget"
+                            << "selection-color"
+                            << QStringList{"QTreeWidget/selection-background-color"};
+        row("list header") << "QHeaderView::section"
+                           << "color" << QStringList{"QHeaderView::section/background-color"};
+        row("text field") << "QLineEdit"
+                          << "color" << QStringList{"QLineEdit/background-color"};
+        row("progress") << "QProgressBar"
+                        << "color"
+                        << QStringList{"QProgressBar/background-color",
+                                       "QProgressBar::chunk/background-color"};
+        row("tooltip") << "QToolTip"
+                       << "color" << QStringList{"QToolTip/background-color"};
+    }
+}
+
+// Every text of the skinned window keeps at least 4.5:1 against each colour
+// it is drawn on, under a light and under a dark desktop palette.
+void WindowAccessTest::textStandsOutFromItsBackground() {
+    QFETCH(bool, dark);
+    QFETCH(QString, selector);
+    QFETCH(QString, textProperty);
+    QFETCH(QStringList, backgrounds);
+    const QPalette palette = desktopPalette(dark);
+    QApplication::setPalette(palette);
+    startWindow();
+    const QString skin = shippedSkin();
+    const QList<QColor> text =
+        coloursIn(declarationsOf(skin, selector).value(textProperty), palette);
+    QCOMPARE(text.size(), 1);
+    for (const QString& background : backgrounds) {
+        const QList<QColor> colours =
+            background == "window"
+                ? QList<QColor>{form_->palette().color(form_->backgroundRole()),
+                                form_->Frame2->palette().color(form_->Frame2->backgroundRole())}
+                : coloursIn(declarationsOf(skin, background.section('/', 0, 0))
+                                .value(background.section('/', 1)),
+                            palette);
+        QVERIFY2(!colours.isEmpty(), qPrintable(background));
+        for (const QColor& colour : colours)
+            QVERIFY2(contrast(text.constFirst(), colour) >= 4.5,
+                     qPrintable(QStringLiteral("%1 on %2 (%3): %4")
+                                    .arg(text.constFirst().name(), colour.name(), background)
+                                    .arg(contrast(text.constFirst(), colour))));
     }
 }
 

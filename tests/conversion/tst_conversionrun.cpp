@@ -242,12 +242,15 @@ void ConversionRunTest::progressAndPointerFollowTheRun() {
     fx_->press();
 
     // The value is the share of the list whose conversions have ended, the
-    // text names the input started last.
-    const QList<ProgressSeen> expected{{25, "Processing: one.mobi", true},
-                                       {50, "Processing: two.mobi", true},
-                                       {75, "Processing: three.mobi", true},
-                                       {100, "Processing: four.mobi", true},
-                                       {0, "Processing: four.mobi", false}};
+    // text counts them, with the time left once two books tell it.
+    const QString left = QStringLiteral(", less than a minute left");
+    const QString all = QStringLiteral("4 of 4 books: 4 converted, 0 failed, 0 skipped");
+    const QList<ProgressSeen> expected{
+        {25, "1 of 4 books: 1 converted, 0 failed, 0 skipped", true},
+        {50, "2 of 4 books: 2 converted, 0 failed, 0 skipped" + left, true},
+        {75, "3 of 4 books: 3 converted, 0 failed, 0 skipped" + left, true},
+        {100, all, true},
+        {0, all, false}};
     QCOMPARE(seen, expected);
     QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Progress Bar"));
     QCOMPARE(fx_->dialogs().messages(), QStringList{doneAllConverted(4)});
@@ -265,10 +268,13 @@ void ConversionRunTest::titleShowsTheProgressDuringARun() {
             [&](const QString& title) { titles << title; });
     QString titleUnderTheMessage;
     fx_->dialogs().whileNextShown([&] { titleUnderTheMessage = form.windowTitle(); });
+    test::storeSetting(QStringLiteral("SimultaneousConversions"), QStringLiteral("1"));
 
     fx_->press();
 
-    QCOMPARE(titles, (QStringList{"0% - Quillbrook", "50% - Quillbrook", "100% - Quillbrook",
+    QCOMPARE(titles, (QStringList{"0 of 2 books: 0 converted, 0 failed, 0 skipped - Quillbrook",
+                                  "1 of 2 books: 1 converted, 0 failed, 0 skipped - Quillbrook",
+                                  "2 of 2 books: 1 converted, 1 failed, 0 skipped - Quillbrook",
                                   "Quillbrook"}));
     QCOMPARE(titleUnderTheMessage, QStringLiteral("Quillbrook"));
 }

@@ -192,6 +192,7 @@ void InstalledFilesTest::theManualPageRenders() {
                              "ConverterMemoryMB",
                              "SkipFailed",
                              "KeepSubfolders",
+                             "WindowGeometry",
                              "~/.config/Brackwater/Quillbrook.conf",
                              "quillbrook/logs/",
                              "failed-books",
