@@ -16,13 +16,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
-#include <cmath>
 #include <optional>
 
 namespace quillbrook {
 
 namespace {
+
+constexpr int changesShownEveryMs = 100;
 
 // The books a run takes from the list: all of it, or the chosen positions
 // followed by every book added while the run goes on.
@@ -41,7 +43,12 @@ public:
                             std::optional<RunSelection> selection = std::nullopt,
                             std::optional<SaveOptions> options = std::nullopt)
         : w_(window), selection_(std::move(selection)), options_(std::move(options)),
-          follower_(new ConvertingRowFollower(window.ListView1)) {}
+          follower_(new ConvertingRowFollower(window.ListView1)),
+          shownSoon_(new QTimer(follower_)) {
+        shownSoon_->setSingleShot(true);
+        shownSoon_->setInterval(changesShownEveryMs);
+        QObject::connect(shownSoon_, &QTimer::timeout, follower_, [this] { showChanges(); });
+    }
     ~WindowFrontEnd() override { delete follower_.data(); }
 
     std::unique_ptr<PreparedConverter> preparedConverter() override {
@@ -86,36 +93,37 @@ public:
         clock_.start();
     }
     void endBusy() override {
+        showChanges();
         QObject::disconnect(w_.ListView1.model(), nullptr, follower_, nullptr);
         quillbrook::endBusy(w_.window, BusyWork::conversionRun);
     }
     void showWaitPointer() override { quillbrook::showWaitPointer(w_.window); }
 
-    // While the run goes on the bar's value goes with its counts (showSummary).
-    void showProgress(int percent) override {
-        if (!isBusyWith(w_.window, BusyWork::conversionRun))
-            w_.ProgressBar1.setValue(percent);
-    }
-    // The list shows which books are being converted; the bar tells the counts.
-    void showProgressText(const QString&) override {}
+    void showProgress(int percent) override { w_.ProgressBar1.setValue(percent); }
+    // The bar tells the counts; which books are being converted, the list
+    // shows, and the bar's tooltip names them.
+    void showProgressText(const QString& text) override { w_.ProgressBar1.setToolTip(text); }
 
     void inputStarted(int position) override {
-        const int row = listPosition(position);
-        BookStatus status = inputlist::status(w_.ListView1, row);
-        status.state = BookState::converting;
-        inputlist::setStatus(w_.ListView1, row, status);
-        follower_->follow(row - 1);
-        if (progress_.ended() == 0)
-            showSummary();
+        const bool first = lastStarted_ == 0;
+        lastStarted_ = listPosition(position);
+        changes_.push_back({lastStarted_, std::nullopt});
+        // The run's first book shows at once that the run has begun.
+        if (first)
+            showChanges();
+        else
+            showSoon();
     }
     void inputEnded(int position, const InputOutcome& outcome, const QString& keptLog) override {
-        inputlist::setStatus(w_.ListView1, listPosition(position), statusOf(outcome, keptLog));
+        changes_.push_back({listPosition(position), statusOf(outcome, keptLog)});
+        showSoon();
     }
     void inputFinished(int, int, const InputOutcome& outcome) override {
         progress_.bookEnded(outcome, clock_.elapsed());
-        showSummary();
+        showSoon();
     }
     void showRestingProgressText() override {
+        w_.ProgressBar1.setToolTip({});
         w_.ProgressBar1.setFormat(QCoreApplication::translate("Quillbrook", "Progress Bar"));
     }
 
@@ -144,6 +152,29 @@ private:
         return selection_->listCountAtStart + position - int(chosen.size());
     }
 
+    // Books may end many times a second: the list and the counts show what
+    // changed a few times a second, and all of it when the run ends.
+    void showSoon() {
+        if (!shownSoon_->isActive())
+            shownSoon_->start();
+    }
+
+    void showChanges() {
+        shownSoon_->stop();
+        if (changes_.empty())
+            return;
+        for (const auto& [row, ended] : changes_) {
+            BookStatus status = ended.value_or(inputlist::status(w_.ListView1, row));
+            if (!ended)
+                status.state = BookState::converting;
+            inputlist::setStatus(w_.ListView1, row, status);
+        }
+        changes_.clear();
+        if (lastStarted_ > 0)
+            follower_->follow(lastStarted_ - 1);
+        showSummary();
+    }
+
     void markWaiting(int row) {
         BookStatus status = inputlist::status(w_.ListView1, row);
         status.state = BookState::waiting;
@@ -151,13 +182,9 @@ private:
         inputlist::setStatus(w_.ListView1, row, status);
     }
 
-    // The text first, so that a change of the value finds it told.
     void showSummary() {
-        const int taken = itemCount();
-        const QString text = progress_.summary(taken);
+        const QString text = progress_.summary(itemCount());
         w_.ProgressBar1.setFormat(text);
-        w_.ProgressBar1.setValue(
-            int(std::lrint(100.0 * std::min(progress_.ended(), taken) / taken)));
         if (w_.showProgressInTitle)
             w_.showProgressInTitle(text);
     }
@@ -166,6 +193,10 @@ private:
     const std::optional<RunSelection> selection_;
     const std::optional<SaveOptions> options_;
     QPointer<ConvertingRowFollower> follower_;
+    QTimer* shownSoon_;
+    // Each book started (no status) or ended since the list was last shown.
+    std::vector<std::pair<int, std::optional<BookStatus>>> changes_;
+    int lastStarted_ = 0;
     QElapsedTimer clock_;
     RunProgress progress_;
 };

@@ -43,8 +43,13 @@ void ConvertingRowFollower::follow(int row) {
     row_ = row;
     if (!following_ || !list_)
         return;
+    // Brought to the middle when it leaves the view, so the list scrolls once
+    // for half a view of books rather than for each one.
+    QTreeWidgetItem* item = list_->topLevelItem(row);
+    if (list_->viewport()->rect().contains(list_->visualItemRect(item)))
+        return;
     scrolling_ = true;
-    list_->scrollToItem(list_->topLevelItem(row));
+    list_->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     scrolling_ = false;
 }
 

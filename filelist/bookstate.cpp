@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStyle>
+#include <array>
 
 namespace quillbrook {
 
@@ -38,7 +39,9 @@ QString stateDescription(const BookStatus& status) {
     return QCoreApplication::translate("Quillbrook", "%1: %2").arg(word, status.detail);
 }
 
-QIcon stateIcon(BookState state) {
+namespace {
+
+QIcon iconOfStyle(BookState state) {
     const auto standard = [](QStyle::StandardPixmap pixmap) {
         return QApplication::style()->standardIcon(pixmap);
     };
@@ -61,6 +64,20 @@ QIcon stateIcon(BookState state) {
         return standard(QStyle::SP_MediaStop);
     }
     return {};
+}
+
+} // namespace
+
+// Made once: the style loads an icon's images anew each time it is asked, and
+// the list asks for each row it draws.
+QIcon stateIcon(BookState state) {
+    static const std::array<QIcon, std::size_t(BookState::stopped) + 1> icons = [] {
+        std::array<QIcon, std::size_t(BookState::stopped) + 1> made;
+        for (std::size_t each = 0; each < made.size(); ++each)
+            made[each] = iconOfStyle(BookState(each));
+        return made;
+    }();
+    return icons[std::size_t(state)];
 }
 
 } // namespace quillbrook

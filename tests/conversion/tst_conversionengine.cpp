@@ -144,7 +144,8 @@ void ConversionEngineTest::failureListKeepsListOrder() {
                  fx_->keptLogs())});
 }
 
-// The text names the input converting longest and counts the others beside it.
+// The text names the input converting longest and counts the others beside
+// it; the window shows it as the bar's tooltip.
 void ConversionEngineTest::progressTextNamesTheLongestConversion() {
     setSimultaneous(3);
     fx_->add({fx_->write(QStringLiteral("long.mobi"), "sleep 1.5"),
@@ -158,7 +159,7 @@ void ConversionEngineTest::progressTextNamesTheLongestConversion() {
         &bar, &QProgressBar::valueChanged, &bar,
         [&](int value) {
             if (value > 0 && value < 100)
-                seen << bar.format();
+                seen << bar.toolTip();
         },
         Qt::QueuedConnection);
 
@@ -167,6 +168,7 @@ void ConversionEngineTest::progressTextNamesTheLongestConversion() {
     QCOMPARE(seen, (QStringList{"Processing: long.mobi (and 2 more)",
                                 "Processing: long.mobi (and 1 more)", "Processing: longer.mobi"}));
     QCOMPARE(bar.format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(bar.toolTip(), QString());
 }
 
 void ConversionEngineTest::outputNamesFollowListOrder() {

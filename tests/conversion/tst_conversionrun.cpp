@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -241,17 +242,18 @@ void ConversionRunTest::progressAndPointerFollowTheRun() {
 
     fx_->press();
 
-    // The value is the share of the list whose conversions have ended, the
-    // text counts them, with the time left once two books tell it.
-    const QString left = QStringLiteral(", less than a minute left");
-    const QString all = QStringLiteral("4 of 4 books: 4 converted, 0 failed, 0 skipped");
-    const QList<ProgressSeen> expected{
-        {25, "1 of 4 books: 1 converted, 0 failed, 0 skipped", true},
-        {50, "2 of 4 books: 2 converted, 0 failed, 0 skipped" + left, true},
-        {75, "3 of 4 books: 3 converted, 0 failed, 0 skipped" + left, true},
-        {100, all, true},
-        {0, all, false}};
-    QCOMPARE(seen, expected);
+    // The value is the share of the list whose conversions have ended; the
+    // text counts them, shown a few times a second and whole at the end.
+    QList<int> values;
+    for (const ProgressSeen& each : seen) {
+        values << each.value;
+        QCOMPARE(each.busy, each.value != 0);
+        QVERIFY2(each.text.contains(QRegularExpression("^[0-4] of 4 books: ")),
+                 qPrintable(each.text));
+    }
+    QCOMPARE(values, (QList<int>{25, 50, 75, 100, 0}));
+    QCOMPARE(seen.constLast().text,
+             QStringLiteral("4 of 4 books: 4 converted, 0 failed, 0 skipped"));
     QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Progress Bar"));
     QCOMPARE(fx_->dialogs().messages(), QStringList{doneAllConverted(4)});
 }
@@ -268,14 +270,16 @@ void ConversionRunTest::titleShowsTheProgressDuringARun() {
             [&](const QString& title) { titles << title; });
     QString titleUnderTheMessage;
     fx_->dialogs().whileNextShown([&] { titleUnderTheMessage = form.windowTitle(); });
-    test::storeSetting(QStringLiteral("SimultaneousConversions"), QStringLiteral("1"));
 
     fx_->press();
 
-    QCOMPARE(titles, (QStringList{"0 of 2 books: 0 converted, 0 failed, 0 skipped - Quillbrook",
-                                  "1 of 2 books: 1 converted, 0 failed, 0 skipped - Quillbrook",
-                                  "2 of 2 books: 1 converted, 1 failed, 0 skipped - Quillbrook",
-                                  "Quillbrook"}));
+    QVERIFY(titles.size() >= 2);
+    QCOMPARE(
+        titles.mid(titles.size() - 2),
+        (QStringList{"2 of 2 books: 1 converted, 1 failed, 0 skipped - Quillbrook", "Quillbrook"}));
+    for (const QString& title : titles.mid(0, titles.size() - 1))
+        QVERIFY2(title.contains(QRegularExpression("^[0-2] of 2 books: .* - Quillbrook$")),
+                 qPrintable(title));
     QCOMPARE(titleUnderTheMessage, QStringLiteral("Quillbrook"));
 }
 
