@@ -13,9 +13,11 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
@@ -108,7 +110,7 @@ void Form1::createControls() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twips(8040), twips(6975));
+    setFixedSize(twips(8040), twips(7755));
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
     font.setPointSize(9);
@@ -124,7 +126,7 @@ void Form1::createControls() {
     ListView1->setColumnCount(0);
     ListView1->setHeaderHidden(false);
 
-    ProgressBar1 = place<QProgressBar>(this, "ProgressBar1", 120, 6450, 7800, 405);
+    ProgressBar1 = place<QProgressBar>(this, "ProgressBar1", 120, 7230, 7800, 405);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(true);
@@ -140,7 +142,7 @@ void Form1::createControls() {
                     4080, 2750, 3840, 405);
     PushButton2 = placeButton(this, "PushButton2",
                               QCoreApplication::translate("Quillbrook", "Start Converting"), 120,
-                              5930, 7800, 405);
+                              6710, 7800, 405);
     PushButton6 =
         placeButton(this, "PushButton6", QCoreApplication::translate("Quillbrook", "Clear List"),
                     120, 3260, 3840, 405);
@@ -148,7 +150,7 @@ void Form1::createControls() {
         this, "PushButton7", QCoreApplication::translate("Quillbrook", "Load Sample/Example Files"),
         4080, 3260, 3840, 405);
 
-    Frame2 = place<QGroupBox>(this, "Frame2", 120, 3710, 7800, 2085);
+    Frame2 = place<QGroupBox>(this, "Frame2", 120, 3710, 7800, 2865);
     Frame2->setTitle(QCoreApplication::translate("Quillbrook", "Save Option"));
     paintWhite(Frame2);
     Option2 = place<QRadioButton>(Frame2, "Option2", 240, 1410, 3615, 255);
@@ -176,13 +178,31 @@ void Form1::createControls() {
     SkipFailed->setText(
         QCoreApplication::translate("Quillbrook", "Skip books that failed before, unless changed"));
     paintWhite(SkipFailed);
+    placeConversionChoices();
 
     // Top to bottom, left to right; the progress bar takes no focus.
-    const QList<QWidget*> tabOrder{
-        ListView1, PushButton1, PushButton4, PushButton6,   PushButton7, Option1,    KeepSubfolders,
-        Text1,     PushButton9, Option2,     SkipConverted, SkipFailed,  PushButton2};
+    const QList<QWidget*> tabOrder{ListView1,   PushButton1,  PushButton4,    PushButton6,
+                                   PushButton7, Option1,      KeepSubfolders, Text1,
+                                   PushButton9, Option2,      SkipConverted,  SkipFailed,
+                                   EpubVersion, NameTemplate, CalibreOptions, PushButton2};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+// Two rows below the save options, which the frame grew by: the EPUB
+// version and the name on the first, calibre's options on the second.
+void Form1::placeConversionChoices() {
+    EpubVersion = place<QComboBox>(Frame2, "EpubVersion", 240, 1980, 2400, 345);
+    NameTemplateLabel = place<QLabel>(Frame2, "NameTemplateLabel", 2760, 1980, 2040, 345);
+    NameTemplateLabel->setText(QCoreApplication::translate("Quillbrook", "Name EPUB files by:"));
+    NameTemplate = place<QComboBox>(Frame2, "NameTemplate", 4800, 1980, 2760, 345);
+    NameTemplateLabel->setBuddy(NameTemplate);
+    CalibreOptionsLabel = place<QLabel>(Frame2, "CalibreOptionsLabel", 240, 2400, 2520, 345);
+    CalibreOptionsLabel->setText(
+        QCoreApplication::translate("Quillbrook", "Other calibre options:"));
+    CalibreOptions = place<QLineEdit>(Frame2, "CalibreOptions", 2760, 2400, 4800, 345);
+    CalibreOptionsLabel->setBuddy(CalibreOptions);
+    offerConversionChoices();
 }
 
 // Tab reaches the one selected save option (the first when none is), and the
@@ -218,6 +238,7 @@ void Form1::connectControls() {
     connectListCommands();
     connectFolderCommands();
     connectConversionCommands();
+    connectConversionChoices();
 }
 
 QCursor Form1::customPointer() const {

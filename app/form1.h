@@ -10,7 +10,9 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -73,6 +75,12 @@ public:
     QCheckBox* KeepSubfolders;
     QCheckBox* SkipConverted;
     QCheckBox* SkipFailed;
+    // The conversion choices, in the rows below the save options.
+    QComboBox* EpubVersion;
+    QLabel* NameTemplateLabel;
+    QComboBox* NameTemplate;
+    QLabel* CalibreOptionsLabel;
+    QLineEdit* CalibreOptions;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -84,6 +92,9 @@ private:
     void connectListCommands();
     void connectFolderCommands();
     void connectConversionCommands();
+    void placeConversionChoices();
+    void offerConversionChoices();
+    void connectConversionChoices();
     void keepSelectedOptionInTabChain();
     void showBusyState();
     void showRunProgressInTitle(int percent);
