@@ -6,6 +6,7 @@
 #include "testenvironment.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -57,6 +58,8 @@ private slots:
     void optionClicksAndTypingAreStoredAtOnce();
     void libraryOptions_data();
     void libraryOptions();
+    void conversionChoices_data();
+    void conversionChoices();
     void closingEndsEveryOperation();
 };
 
@@ -206,11 +209,11 @@ void StartupTest::windowLayout() {
     QVERIFY(form->Option1->font().bold());
 
     // The focus goes top to bottom, left to right; the bar and the frames take none.
-    const QList<QWidget*> tabOrder{form->ListView1,      form->PushButton1,   form->PushButton4,
-                                   form->PushButton6,    form->PushButton7,   form->Option1,
-                                   form->KeepSubfolders, form->Text1,         form->PushButton9,
-                                   form->Option2,        form->SkipConverted, form->SkipFailed,
-                                   form->PushButton2};
+    const QList<QWidget*> tabOrder{
+        form->ListView1,   form->PushButton1,  form->PushButton4,    form->PushButton6,
+        form->PushButton7, form->Option1,      form->KeepSubfolders, form->Text1,
+        form->PushButton9, form->Option2,      form->SkipConverted,  form->SkipFailed,
+        form->EpubVersion, form->NameTemplate, form->CalibreOptions, form->PushButton2};
     for (const QWidget* unfocused :
          {static_cast<QWidget*>(form->ProgressBar1), static_cast<QWidget*>(form->Frame2),
           static_cast<QWidget*>(form->Frame3)})
@@ -229,15 +232,15 @@ void StartupTest::controlGeometry_data() {
     QTest::addColumn<QString>("caption");
     // Twips of the design divided by 15.
     QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 169) << "";
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 430, 520, 27) << "";
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 482, 520, 27) << "";
     QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 183, 256, 27) << "Add MOBI File(s)";
     QTest::newRow("PushButton4") << "PushButton4" << QRect(272, 183, 256, 27)
                                  << "Add All MOBI File(s) In Folder";
-    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 395, 520, 27) << "Start Converting";
+    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 447, 520, 27) << "Start Converting";
     QTest::newRow("PushButton6") << "PushButton6" << QRect(8, 217, 256, 27) << "Clear List";
     QTest::newRow("PushButton7") << "PushButton7" << QRect(272, 217, 256, 27)
                                  << "Load Sample/Example Files";
-    QTest::newRow("Frame2") << "Frame2" << QRect(8, 247, 520, 139) << "";
+    QTest::newRow("Frame2") << "Frame2" << QRect(8, 247, 520, 191) << "";
     QTest::newRow("Option2") << "Option2" << QRect(16, 94, 241, 17)
                              << "Save results in folder of original file";
     QTest::newRow("Option1") << "Option1" << QRect(16, 20, 241, 17)
@@ -253,6 +256,12 @@ void StartupTest::controlGeometry_data() {
     // Below it, in a row the frame grew by.
     QTest::newRow("SkipFailed") << "SkipFailed" << QRect(272, 112, 240, 17)
                                 << "Skip books that failed before, unless changed";
+    // The conversion choices, in two more rows the frame grew by.
+    QTest::newRow("EpubVersion") << "EpubVersion" << QRect(16, 132, 160, 23) << "";
+    QTest::newRow("NameTemplateLabel") << "NameTemplateLabel" << QRect(184, 132, 136, 23) << "";
+    QTest::newRow("NameTemplate") << "NameTemplate" << QRect(320, 132, 184, 23) << "";
+    QTest::newRow("CalibreOptionsLabel") << "CalibreOptionsLabel" << QRect(16, 160, 168, 23) << "";
+    QTest::newRow("CalibreOptions") << "CalibreOptions" << QRect(184, 160, 320, 23) << "";
 }
 
 void StartupTest::controlGeometry() {
@@ -331,6 +340,55 @@ void StartupTest::optionClicksAndTypingAreStoredAtOnce() {
 
     form->setText1("/srv/out/");
     QCOMPARE(test::storedSetting("Text1"), QStringLiteral("/srv/out/"));
+}
+
+void StartupTest::conversionChoices_data() {
+    QTest::addColumn<QString>("version"); // as stored; empty: nothing stored
+    QTest::addColumn<QString>("shownVersion");
+    QTest::addColumn<QString>("nameTemplate");
+    QTest::addColumn<QString>("options");
+    QTest::newRow("nothing stored") << ""
+                                    << "EPUB 2 (most compatible)"
+                                    << ""
+                                    << "";
+    QTest::newRow("every choice stored") << "3"
+                                         << "EPUB 3"
+                                         << "{author} - {title}"
+                                         << "--no-default-epub-cover";
+    QTest::newRow("a version calibre does not write") << "4"
+                                                      << "EPUB 2 (most compatible)"
+                                                      << ""
+                                                      << "";
+}
+
+// Shown as stored at start-up (an empty name template as the book's file
+// name), and stored at once when the user changes one.
+void StartupTest::conversionChoices() {
+    QFETCH(QString, version);
+    QFETCH(QString, shownVersion);
+    QFETCH(QString, nameTemplate);
+    QFETCH(QString, options);
+    if (!version.isEmpty()) {
+        test::storeSetting("EpubVersion", version);
+        test::storeSetting("NameTemplate", nameTemplate);
+        test::storeSetting("CalibreOptions", options);
+    }
+    auto form = start();
+    QCOMPARE(form->EpubVersion->currentText(), shownVersion);
+    QCOMPARE(form->NameTemplate->currentText(), nameTemplate);
+    QCOMPARE(form->NameTemplate->lineEdit()->placeholderText(), "the book's file name");
+    QCOMPARE(form->CalibreOptions->text(), options);
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->EpubVersion->setFocus();
+    QTest::keyClick(form->EpubVersion, version == "3" ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(test::storedSetting("EpubVersion"), version == "3" ? "2" : "3");
+    form->NameTemplate->lineEdit()->selectAll();
+    QTest::keyClicks(form->NameTemplate->lineEdit(), "{title}");
+    QCOMPARE(test::storedSetting("NameTemplate"), "{title}");
+    QTest::keyClicks(form->CalibreOptions, " -v");
+    QCOMPARE(test::storedSetting("CalibreOptions"), options + " -v");
 }
 
 void StartupTest::libraryOptions_data() {

@@ -129,15 +129,20 @@ void WindowAccessTest::tabOrder_data() {
     QTest::newRow("results to the folder")
         << "True"
         << "False"
-        << top + QStringList{"Option1",       "KeepSubfolders", "Text1",      "PushButton9",
-                             "SkipConverted", "SkipFailed",     "PushButton2"};
+        << top + QStringList{"Option1",        "KeepSubfolders", "Text1",       "PushButton9",
+                             "SkipConverted",  "SkipFailed",     "EpubVersion", "NameTemplate",
+                             "CalibreOptions", "PushButton2"};
     // "Keep sub-folders" is offered only with the folder.
     QTest::newRow("results beside the books")
         << "False"
-        << "True" << top + QStringList{"Option2", "SkipConverted", "SkipFailed", "PushButton2"};
+        << "True"
+        << top + QStringList{"Option2",      "SkipConverted",  "SkipFailed", "EpubVersion",
+                             "NameTemplate", "CalibreOptions", "PushButton2"};
     QTest::newRow("no option selected")
         << "False"
-        << "False" << top + QStringList{"Option1", "SkipConverted", "SkipFailed", "PushButton2"};
+        << "False"
+        << top + QStringList{"Option1",      "SkipConverted",  "SkipFailed", "EpubVersion",
+                             "NameTemplate", "CalibreOptions", "PushButton2"};
 }
 
 // From the list, Tab visits every control that takes the focus, top to
@@ -244,6 +249,9 @@ void WindowAccessTest::everyControlIsNamed() {
         {"KeepSubfolders", "Keep sub-folders"},
         {"SkipConverted", "Skip books already converted"},
         {"SkipFailed", "Skip books that failed before, unless changed"},
+        {"EpubVersion", "EPUB version"},
+        {"NameTemplate", "Name EPUB files by:"},
+        {"CalibreOptions", "Other calibre options:"},
     };
     for (auto each = expected.begin(); each != expected.end(); ++each) {
         QWidget* control = form_->findChild<QWidget*>(each.key());
