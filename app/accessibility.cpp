@@ -82,7 +82,7 @@ void describeControls(Form1& form) {
     form.SkipConverted->setAccessibleName(form.SkipConverted->text());
     form.SkipConverted->setAccessibleDescription(QCoreApplication::translate(
         "Quillbrook", "Leaves out a book whose EPUB file is newer than the book"));
-    form.EpubVersion->setAccessibleName(QCoreApplication::translate("Quillbrook", "EPUB version"));
+    form.EpubVersion->setAccessibleName(form.EpubVersionLabel->text());
     form.NameTemplate->setAccessibleName(form.NameTemplateLabel->text());
     form.NameTemplate->setAccessibleDescription(form.NameTemplate->toolTip());
     form.CalibreOptions->setAccessibleName(form.CalibreOptionsLabel->text());

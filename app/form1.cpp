@@ -110,7 +110,7 @@ void Form1::createControls() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twips(8040), twips(7755));
+    setFixedSize(twips(8040), twips(8175));
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
     font.setPointSize(9);
@@ -126,7 +126,7 @@ void Form1::createControls() {
     ListView1->setColumnCount(0);
     ListView1->setHeaderHidden(false);
 
-    ProgressBar1 = place<QProgressBar>(this, "ProgressBar1", 120, 7230, 7800, 405);
+    ProgressBar1 = place<QProgressBar>(this, "ProgressBar1", 120, 7650, 7800, 405);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(true);
@@ -142,7 +142,7 @@ void Form1::createControls() {
                     4080, 2750, 3840, 405);
     PushButton2 = placeButton(this, "PushButton2",
                               QCoreApplication::translate("Quillbrook", "Start Converting"), 120,
-                              6710, 7800, 405);
+                              7130, 7800, 405);
     PushButton6 =
         placeButton(this, "PushButton6", QCoreApplication::translate("Quillbrook", "Clear List"),
                     120, 3260, 3840, 405);
@@ -150,7 +150,7 @@ void Form1::createControls() {
         this, "PushButton7", QCoreApplication::translate("Quillbrook", "Load Sample/Example Files"),
         4080, 3260, 3840, 405);
 
-    Frame2 = place<QGroupBox>(this, "Frame2", 120, 3710, 7800, 2865);
+    Frame2 = place<QGroupBox>(this, "Frame2", 120, 3710, 7800, 3285);
     Frame2->setTitle(QCoreApplication::translate("Quillbrook", "Save Option"));
     paintWhite(Frame2);
     Option2 = place<QRadioButton>(Frame2, "Option2", 240, 1410, 3615, 255);
@@ -189,19 +189,24 @@ void Form1::createControls() {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
-// Two rows below the save options, which the frame grew by: the EPUB
-// version and the name on the first, calibre's options on the second.
+// Three rows below the save options, which the frame grew by, each a label
+// and its field: the EPUB version, the EPUB files' names and calibre's options.
 void Form1::placeConversionChoices() {
-    EpubVersion = place<QComboBox>(Frame2, "EpubVersion", 240, 1980, 2400, 345);
-    NameTemplateLabel = place<QLabel>(Frame2, "NameTemplateLabel", 2760, 1980, 2040, 345);
-    NameTemplateLabel->setText(QCoreApplication::translate("Quillbrook", "Name EPUB files by:"));
-    NameTemplate = place<QComboBox>(Frame2, "NameTemplate", 4800, 1980, 2760, 345);
-    NameTemplateLabel->setBuddy(NameTemplate);
-    CalibreOptionsLabel = place<QLabel>(Frame2, "CalibreOptionsLabel", 240, 2400, 2520, 345);
-    CalibreOptionsLabel->setText(
-        QCoreApplication::translate("Quillbrook", "Other calibre options:"));
-    CalibreOptions = place<QLineEdit>(Frame2, "CalibreOptions", 2760, 2400, 4800, 345);
-    CalibreOptionsLabel->setBuddy(CalibreOptions);
+    const auto labelFor = [this](QWidget* field, const char* name, const char* caption, int top) {
+        auto* label = place<QLabel>(Frame2, name, 240, top, 2520, 345);
+        label->setText(QCoreApplication::translate("Quillbrook", caption));
+        label->setBuddy(field);
+        return label;
+    };
+    EpubVersion = place<QComboBox>(Frame2, "EpubVersion", 2760, 1980, 2700, 345);
+    EpubVersionLabel = labelFor(EpubVersion, "EpubVersionLabel",
+                                QT_TRANSLATE_NOOP("Quillbrook", "EPUB version:"), 1980);
+    NameTemplate = place<QComboBox>(Frame2, "NameTemplate", 2760, 2400, 4800, 345);
+    NameTemplateLabel = labelFor(NameTemplate, "NameTemplateLabel",
+                                 QT_TRANSLATE_NOOP("Quillbrook", "Name EPUB files by:"), 2400);
+    CalibreOptions = place<QLineEdit>(Frame2, "CalibreOptions", 2760, 2820, 4800, 345);
+    CalibreOptionsLabel = labelFor(CalibreOptions, "CalibreOptionsLabel",
+                                   QT_TRANSLATE_NOOP("Quillbrook", "Other calibre options:"), 2820);
     offerConversionChoices();
 }
 

@@ -76,6 +76,7 @@ public:
     QCheckBox* SkipConverted;
     QCheckBox* SkipFailed;
     // The conversion choices, in the rows below the save options.
+    QLabel* EpubVersionLabel;
     QComboBox* EpubVersion;
     QLabel* NameTemplateLabel;
     QComboBox* NameTemplate;

@@ -187,7 +187,7 @@ void StartupTest::windowLayout() {
     const auto form = start();
     QCOMPARE(form->windowTitle(), QStringLiteral("Quillbrook"));
     QCOMPARE(quillbrook::applicationTitle(), QStringLiteral("Quillbrook"));
-    QCOMPARE(form->size(), QSize(536, 465));
+    QCOMPARE(form->size(), QSize(536, 545));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -232,15 +232,15 @@ void StartupTest::controlGeometry_data() {
     QTest::addColumn<QString>("caption");
     // Twips of the design divided by 15.
     QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 169) << "";
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 482, 520, 27) << "";
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 510, 520, 27) << "";
     QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 183, 256, 27) << "Add MOBI File(s)";
     QTest::newRow("PushButton4") << "PushButton4" << QRect(272, 183, 256, 27)
                                  << "Add All MOBI File(s) In Folder";
-    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 447, 520, 27) << "Start Converting";
+    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 475, 520, 27) << "Start Converting";
     QTest::newRow("PushButton6") << "PushButton6" << QRect(8, 217, 256, 27) << "Clear List";
     QTest::newRow("PushButton7") << "PushButton7" << QRect(272, 217, 256, 27)
                                  << "Load Sample/Example Files";
-    QTest::newRow("Frame2") << "Frame2" << QRect(8, 247, 520, 191) << "";
+    QTest::newRow("Frame2") << "Frame2" << QRect(8, 247, 520, 219) << "";
     QTest::newRow("Option2") << "Option2" << QRect(16, 94, 241, 17)
                              << "Save results in folder of original file";
     QTest::newRow("Option1") << "Option1" << QRect(16, 20, 241, 17)
@@ -256,12 +256,13 @@ void StartupTest::controlGeometry_data() {
     // Below it, in a row the frame grew by.
     QTest::newRow("SkipFailed") << "SkipFailed" << QRect(272, 112, 240, 17)
                                 << "Skip books that failed before, unless changed";
-    // The conversion choices, in two more rows the frame grew by.
-    QTest::newRow("EpubVersion") << "EpubVersion" << QRect(16, 132, 160, 23) << "";
-    QTest::newRow("NameTemplateLabel") << "NameTemplateLabel" << QRect(184, 132, 136, 23) << "";
-    QTest::newRow("NameTemplate") << "NameTemplate" << QRect(320, 132, 184, 23) << "";
-    QTest::newRow("CalibreOptionsLabel") << "CalibreOptionsLabel" << QRect(16, 160, 168, 23) << "";
-    QTest::newRow("CalibreOptions") << "CalibreOptions" << QRect(184, 160, 320, 23) << "";
+    // The conversion choices, in three more rows the frame grew by.
+    QTest::newRow("EpubVersionLabel") << "EpubVersionLabel" << QRect(16, 132, 168, 23) << "";
+    QTest::newRow("EpubVersion") << "EpubVersion" << QRect(184, 132, 180, 23) << "";
+    QTest::newRow("NameTemplateLabel") << "NameTemplateLabel" << QRect(16, 160, 168, 23) << "";
+    QTest::newRow("NameTemplate") << "NameTemplate" << QRect(184, 160, 320, 23) << "";
+    QTest::newRow("CalibreOptionsLabel") << "CalibreOptionsLabel" << QRect(16, 188, 168, 23) << "";
+    QTest::newRow("CalibreOptions") << "CalibreOptions" << QRect(184, 188, 320, 23) << "";
 }
 
 void StartupTest::controlGeometry() {

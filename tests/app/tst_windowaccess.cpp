@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -249,8 +250,6 @@ void WindowAccessTest::everyControlIsNamed() {
         {"KeepSubfolders", "Keep sub-folders"},
         {"SkipConverted", "Skip books already converted"},
         {"SkipFailed", "Skip books that failed before, unless changed"},
-        {"EpubVersion", "EPUB version"},
-        {"NameTemplate", "Name EPUB files by:"},
         {"CalibreOptions", "Other calibre options:"},
     };
     for (auto each = expected.begin(); each != expected.end(); ++each) {
@@ -263,6 +262,17 @@ void WindowAccessTest::everyControlIsNamed() {
                  listDescription.contains("Ctrl+Up"),
              qPrintable(listDescription));
     QVERIFY(!accessibleText(form_->Text1, QAccessible::Description).isEmpty());
+    // A list on Linux reads its value as its name; a screen reader finds what
+    // it is for through its label.
+    for (const auto& [field, label] :
+         {std::pair<QWidget*, QString>{form_->EpubVersion, "EPUB version:"},
+          {form_->NameTemplate, "Name EPUB files by:"},
+          {form_->CalibreOptions, "Other calibre options:"}}) {
+        const auto labels =
+            QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+        QVERIFY2(!labels.isEmpty(), qPrintable(field->objectName()));
+        QCOMPARE(labels.constFirst().first->text(QAccessible::Name), label);
+    }
 }
 
 void WindowAccessTest::progressTextIsTheDescription() {
