@@ -1,7 +1,8 @@
 // What naming an EPUB by a template costs per book: reading the book's
 // metadata with libmobi and filling the template, over the shipped samples
 // and the MOBI 6, KF8 and hybrid books calibre makes of them, and over one
-// hybrid book of a few MB. Prints the median of a number of rounds per book.
+// hybrid book of a few MB, and over the books given on its command line, if
+// any. Prints the median of a number of rounds per book.
 
 #include "bookmetadata.h"
 #include "calibrebooks.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int rounds = 200;
 // Text of the large book, before calibre compresses it.
-constexpr qsizetype largeBookText = 6 * 1024 * 1024;
+constexpr qsizetype largeBookText = 3 * 1024 * 1024;
 const QString samples = QStringLiteral(QUILLBROOK_SAMPLES_SOURCE);
 
 void make(const QString& input, const QString& mobi, const QString& mobiType) {
@@ -113,5 +114,7 @@ int main(int argc, char** argv) {
     const QString large = largeBook(folder);
     report(out, QStringLiteral("metadata and name, samples in every MOBI type"), set);
     report(out, QStringLiteral("metadata and name, one large hybrid book"), {large});
+    if (const QStringList given = app.arguments().mid(1); !given.isEmpty())
+        report(out, QStringLiteral("metadata and name, the books given"), given);
     return 0;
 }

@@ -273,7 +273,7 @@ class Server:
         first = 0
         while complete - first >= REQUEST_FIELDS:
             try:
-                count = int(fields[first + REQUEST_FIELDS - 1])
+                count = max(0, int(fields[first + REQUEST_FIELDS - 1]))
             except ValueError:
                 count = 0
             end = first + REQUEST_FIELDS + count
