@@ -30,7 +30,7 @@ const QString samples = QStringLiteral(QUILLBROOK_SAMPLES_SOURCE);
 void make(const QString& input, const QString& mobi, const QString& mobiType) {
     const QString problem = test::makeMobiWithCalibre(input, mobi, mobiType);
     if (!problem.isEmpty())
-        qFatal("%s", qPrintable(problem));
+        qFatal("%s: %s", qPrintable(mobi), qPrintable(problem));
 }
 
 QStringList sampleSet(const QDir& folder) {

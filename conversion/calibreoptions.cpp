@@ -3,8 +3,11 @@
 #include "conversionchoices.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <utility>
 
 namespace quillbrook {
@@ -69,6 +72,47 @@ QString longOptionProblem(const QStringList& words, qsizetype& at,
     if (*found && equals < 0 && ++at == words.size())
         return missingValue(option);
     return {};
+}
+
+// The options calibre's ebook-convert lists for a MOBI to EPUB conversion,
+// asked once, or the problem that kept it from listing them.
+QHash<QString, bool> askCalibre(QString& problem) {
+    QProcess calibre;
+    calibre.setProcessChannelMode(QProcess::SeparateChannels);
+    calibre.setStandardInputFile(QProcess::nullDevice());
+    calibre.start(
+        QStringLiteral("ebook-convert"),
+        {QStringLiteral("book.mobi"), QStringLiteral("book.epub"), QStringLiteral("--help")});
+    const bool answered = calibre.waitForFinished(helpWaitMilliseconds);
+    const QHash<QString, bool> listed =
+        optionsListed(QString::fromUtf8(calibre.readAllStandardOutput()));
+    if (answered && !listed.isEmpty())
+        return listed;
+    calibre.kill();
+    calibre.waitForFinished();
+    problem = QCoreApplication::translate(
+                  "Quillbrook",
+                  "The calibre options could not be checked: calibre's ebook-convert did not "
+                  "list its options (%1).")
+                  .arg(answered ? QCoreApplication::translate("Quillbrook", "exit status %1")
+                                      .arg(calibre.exitCode())
+                                : calibre.errorString());
+    return {};
+}
+
+// Kept for the program's life while calibre's ebook-convert stays the same
+// file: a window's later runs and the runs of a watch start without asking.
+QHash<QString, bool> calibresOptions(QString& problem) {
+    static QHash<QString, QHash<QString, bool>> known;
+    const QFileInfo program(QStandardPaths::findExecutable(QStringLiteral("ebook-convert")));
+    const QString version = program.canonicalFilePath() + QLatin1Char('@') +
+                            QString::number(program.lastModified().toMSecsSinceEpoch());
+    if (const auto found = known.constFind(version); found != known.constEnd())
+        return *found;
+    const QHash<QString, bool> listed = askCalibre(problem);
+    if (problem.isEmpty())
+        known.insert(version, listed);
+    return listed;
 }
 
 } // namespace
@@ -164,27 +208,9 @@ QString calibreOptionsProblem(const ConversionChoices& choices) {
             "Quillbrook", "The calibre options could not be read: a quote is not closed.");
     if (words->isEmpty())
         return {};
-    QProcess calibre;
-    calibre.setProcessChannelMode(QProcess::SeparateChannels);
-    calibre.setStandardInputFile(QProcess::nullDevice());
-    calibre.start(
-        QStringLiteral("ebook-convert"),
-        {QStringLiteral("book.mobi"), QStringLiteral("book.epub"), QStringLiteral("--help")});
-    const bool answered = calibre.waitForFinished(helpWaitMilliseconds);
-    const QHash<QString, bool> listed =
-        optionsListed(QString::fromUtf8(calibre.readAllStandardOutput()));
-    if (!answered || listed.isEmpty()) {
-        calibre.kill();
-        calibre.waitForFinished();
-        return QCoreApplication::translate(
-                   "Quillbrook",
-                   "The calibre options could not be checked: calibre's ebook-convert did not "
-                   "list its options (%1).")
-            .arg(answered ? QCoreApplication::translate("Quillbrook", "exit status %1")
-                                .arg(calibre.exitCode())
-                          : calibre.errorString());
-    }
-    return optionsProblem(*words, listed);
+    QString problem;
+    const QHash<QString, bool> listed = calibresOptions(problem);
+    return problem.isEmpty() ? optionsProblem(*words, listed) : problem;
 }
 
 } // namespace quillbrook

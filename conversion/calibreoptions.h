@@ -36,8 +36,10 @@ QString optionsProblem(const QStringList& words, const QHash<QString, bool>& lis
 // The message that stops a run before its first book when the choices'
 // calibre options do not fit: a quote left open, or a word that does not
 // fit the options calibre's ebook-convert (on PATH) lists for a MOBI to EPUB
-// conversion, which is asked once, here. Empty when they fit, and at once,
-// without asking calibre, when there are none.
+// conversion. Calibre is asked once per program while its ebook-convert
+// stays the same file (a run's check then costs nothing but the first).
+// Empty when they fit, and at once, without asking calibre, when there are
+// none.
 QString calibreOptionsProblem(const ConversionChoices& choices);
 
 } // namespace quillbrook
