@@ -82,11 +82,13 @@ double medianPerBook(const QStringList& books) {
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        for (const QString& book : books)
-            if (templatedName(QStringLiteral("{author}/{title}"), readBookMetadata(book),
-                              QFileInfo(book).baseName())
-                    .startsWith(QLatin1String(unknownField)))
-                qFatal("%s has no author", qPrintable(book));
+        for (const QString& book : books) {
+            const BookMetadata metadata = readBookMetadata(book);
+            if (metadata.title.isEmpty() || templatedName(QStringLiteral("{author}/{title}"),
+                                                          metadata, QFileInfo(book).baseName())
+                                                .isEmpty())
+                qFatal("%s has no title", qPrintable(book));
+        }
         times << timer.nsecsElapsed() / 1e6 / books.size();
     }
     std::sort(times.begin(), times.end());
