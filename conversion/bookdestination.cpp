@@ -37,7 +37,7 @@ QString openNamedFolder(Descriptor& folder, const QString& path) {
 // book's metadata is read only here, as its turn comes, while the books
 // before it convert.
 QString BookDestination::outputStem(const QString& input) const {
-    const QString fileStem = StripExtension(FileNameOf(input));
+    QString fileStem = StripExtension(FileNameOf(input));
     if (nameTemplate_.isEmpty())
         return fileStem;
     return templatedName(nameTemplate_, readBookMetadata(input), fileStem);

@@ -84,8 +84,7 @@ QHash<QString, bool> askCalibre(QString& problem) {
         QStringLiteral("ebook-convert"),
         {QStringLiteral("book.mobi"), QStringLiteral("book.epub"), QStringLiteral("--help")});
     const bool answered = calibre.waitForFinished(helpWaitMilliseconds);
-    const QHash<QString, bool> listed =
-        optionsListed(QString::fromUtf8(calibre.readAllStandardOutput()));
+    QHash<QString, bool> listed = optionsListed(QString::fromUtf8(calibre.readAllStandardOutput()));
     if (answered && !listed.isEmpty())
         return listed;
     calibre.kill();
@@ -109,7 +108,7 @@ QHash<QString, bool> calibresOptions(QString& problem) {
                             QString::number(program.lastModified().toMSecsSinceEpoch());
     if (const auto found = known.constFind(version); found != known.constEnd())
         return *found;
-    const QHash<QString, bool> listed = askCalibre(problem);
+    QHash<QString, bool> listed = askCalibre(problem);
     if (problem.isEmpty())
         known.insert(version, listed);
     return listed;
@@ -157,7 +156,7 @@ std::optional<QStringList> shellWords(const QString& text) {
 }
 
 std::optional<QStringList> calibreArgumentsOf(const ConversionChoices& choices) {
-    const std::optional<QStringList> options = shellWords(choices.calibreOptions);
+    std::optional<QStringList> options = shellWords(choices.calibreOptions);
     if (!options || choices.epubVersion == ConversionChoices{}.epubVersion)
         return options;
     return QStringList{QStringLiteral("--epub-version"), QString::number(choices.epubVersion)} +

@@ -76,7 +76,7 @@ QString cutToBytes(const QString& text, qsizetype mostBytes) {
     return QString::fromUtf8(bytes);
 }
 
-QString trimmedForName(QString part) {
+QString trimmedForName(const QString& part) {
     qsizetype start = 0;
     while (start < part.size() &&
            (part.at(start) == QLatin1Char('-') || part.at(start) == QLatin1Char('.') ||

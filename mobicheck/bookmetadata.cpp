@@ -58,7 +58,7 @@ QByteArray firstRecordDatabase(int file) {
 }
 
 QString taken(char* text) {
-    const QString value = QString::fromUtf8(text).trimmed();
+    QString value = QString::fromUtf8(text).trimmed();
     std::free(text);
     return value;
 }
