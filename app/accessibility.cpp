@@ -5,8 +5,10 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -80,6 +82,11 @@ void describeControls(Form1& form) {
     form.SkipConverted->setAccessibleName(form.SkipConverted->text());
     form.SkipConverted->setAccessibleDescription(QCoreApplication::translate(
         "Quillbrook", "Leaves out a book whose EPUB file is newer than the book"));
+    form.EpubVersion->setAccessibleName(form.EpubVersionLabel->text());
+    form.NameTemplate->setAccessibleName(form.NameTemplateLabel->text());
+    form.NameTemplate->setAccessibleDescription(form.NameTemplate->toolTip());
+    form.CalibreOptions->setAccessibleName(form.CalibreOptionsLabel->text());
+    form.CalibreOptions->setAccessibleDescription(form.CalibreOptions->toolTip());
     form.SkipFailed->setAccessibleName(form.SkipFailed->text());
     form.SkipFailed->setAccessibleDescription(QCoreApplication::translate(
         "Quillbrook", "Leaves out a book that failed in an earlier run and has not changed since"));

@@ -2,9 +2,11 @@
 
 #include "addfolder.h"
 #include "apptitle.h"
+#include "calibreoptions.h"
 #include "failure.h"
 #include "filedrop.h"
 #include "form1.h"
+#include "nametemplate.h"
 #include "paths.h"
 #include "quillbrookversion.h"
 #include "settingskeys.h"
@@ -22,7 +24,9 @@ const char* const helpText = QT_TRANSLATE_NOOP(
     "Usage: quillbrook [--new-window] [FILE|FOLDER]...\n"
     "       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]\n"
     "                  [--jobs N] [--extension EXT] [--files-from FILE [--null]]\n"
-    "                  [--shard K/N] [--skip-failed] [--json] [--quiet] [FILE|FOLDER]...\n"
+    "                  [--shard K/N] [--skip-failed] [--json] [--quiet]\n"
+    "                  [--epub-version 2|3] [--calibre-options OPTIONS]\n"
+    "                  [--name-template TEMPLATE] [FILE|FOLDER]...\n"
     "       quillbrook --watch [the same options but --files-from] FOLDER...\n"
     "Converts MOBI e-books into EPUB with calibre, many at a time.\n"
     "\n"
@@ -64,6 +68,16 @@ const char* const helpText = QT_TRANSLATE_NOOP(
     "  --json              Write one JSON object per book and a summary to standard\n"
     "                      output; the final message goes to standard error.\n"
     "  --quiet             Print only failures and the final counts.\n"
+    "  --epub-version V    Make EPUB 2 (the default, most compatible) or EPUB 3.\n"
+    "  --calibre-options OPTIONS\n"
+    "                      Give calibre's ebook-convert these options too, split\n"
+    "                      into words as a shell splits them, as in\n"
+    "                      \"--no-default-epub-cover --base-font-size 12\".\n"
+    "  --name-template TEMPLATE\n"
+    "                      Name each EPUB from its book's metadata, as in\n"
+    "                      \"{author}/{title}\" (a / makes sub-folders). Fields:\n"
+    "                      {title} {author} {authors} {series} {series_index}\n"
+    "                      {year} {language} {publisher} {filename}.\n"
     "  --watch             Convert the books that arrive in the folders, until\n"
     "                      SIGTERM or SIGINT.\n"
     "  -h, --help          Show this help and exit.\n"
@@ -119,10 +133,16 @@ struct ConvertOptions {
     QCommandLineOption json{QStringLiteral("json")};
     QCommandLineOption quiet{QStringLiteral("quiet")};
     QCommandLineOption watch{QStringLiteral("watch")};
+    QCommandLineOption epubVersion{QStringLiteral("epub-version"), QString(), QStringLiteral("V")};
+    QCommandLineOption calibreOptions{QStringLiteral("calibre-options"), QString(),
+                                      QStringLiteral("OPTIONS")};
+    QCommandLineOption nameTemplate{QStringLiteral("name-template"), QString(),
+                                    QStringLiteral("TEMPLATE")};
 
     QList<QCommandLineOption> onlyWithConvert() const {
-        return {output,        keepSubfolders, skipConverted, jobs, extension, filesFrom,
-                nullSeparated, shard,          skipFailed,    json, quiet};
+        return {output,    keepSubfolders, skipConverted,  jobs,        extension,
+                filesFrom, nullSeparated,  shard,          skipFailed,  json,
+                quiet,     epubVersion,    calibreOptions, nameTemplate};
     }
 };
 
@@ -176,6 +196,21 @@ CommandLineRequest readConvertRequest(const QCommandLineParser& parser,
                     .arg(mostSimultaneousConversions));
         convert.jobs = jobs;
     }
+    if (parser.isSet(options.epubVersion)) {
+        const QString version = parser.value(options.epubVersion);
+        if (version != QLatin1String("2") && version != QLatin1String("3"))
+            return usageError(
+                QCoreApplication::translate("Quillbrook", "--epub-version takes 2 or 3."));
+        convert.choices.epubVersion = version.toInt();
+    }
+    convert.choices.calibreOptions = parser.value(options.calibreOptions);
+    if (!shellWords(convert.choices.calibreOptions))
+        return usageError(QCoreApplication::translate(
+            "Quillbrook", "--calibre-options has a quote that is not closed."));
+    convert.choices.nameTemplate = parser.value(options.nameTemplate);
+    if (const QString problem = nameTemplateProblem(convert.choices.nameTemplate);
+        !problem.isEmpty())
+        return usageError(problem);
     convert.extension = parser.value(options.extension);
     if (convert.extension.isEmpty())
         return usageError(QCoreApplication::translate(

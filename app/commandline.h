@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversionchoices.h"
 #include "shard.h"
 
 #include <QStringList>
@@ -37,6 +38,9 @@ struct ConvertRequest {
     // --watch: the books there are converted, then every book that arrives,
     // until a signal ends the program.
     bool watch = false;
+    // --epub-version, --calibre-options and --name-template; the stored
+    // choices of the window do not count.
+    ConversionChoices choices{};
 };
 
 // What the program's command line asks for: either an answer that ends the

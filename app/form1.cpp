@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -117,7 +118,7 @@ void Form1::createControls() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    resize(twips(8040), twips(6975));
+    resize(twips(8040), twips(8175));
     setFont(desktopFont());
     paintWhite(this);
 
@@ -132,7 +133,7 @@ void Form1::createControls() {
     ListView1->setHeaderHidden(false);
     BookCount = place<QLabel>(this, "BookCount", 120, 2400, 7800, 270);
 
-    ProgressBar1 = place<QProgressBar>(this, "ProgressBar1", 120, 6450, 7800, 405);
+    ProgressBar1 = place<QProgressBar>(this, "ProgressBar1", 120, 7650, 7800, 405);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(true);
@@ -148,7 +149,7 @@ void Form1::createControls() {
                     4080, 2750, 3840, 405);
     PushButton2 = placeButton(this, "PushButton2",
                               QCoreApplication::translate("Quillbrook", "Start Converting"), 120,
-                              5930, 7800, 405);
+                              7130, 7800, 405);
     PushButton6 =
         placeButton(this, "PushButton6", QCoreApplication::translate("Quillbrook", "Clear List"),
                     120, 3260, 3840, 405);
@@ -156,7 +157,7 @@ void Form1::createControls() {
         this, "PushButton7", QCoreApplication::translate("Quillbrook", "Load Sample/Example Files"),
         4080, 3260, 3840, 405);
 
-    Frame2 = place<QGroupBox>(this, "Frame2", 120, 3710, 7800, 2085);
+    Frame2 = place<QGroupBox>(this, "Frame2", 120, 3710, 7800, 3285);
     Frame2->setTitle(QCoreApplication::translate("Quillbrook", "Save Option"));
     paintWhite(Frame2);
     Option2 = place<QRadioButton>(Frame2, "Option2", 240, 1410, 3615, 255);
@@ -184,14 +185,37 @@ void Form1::createControls() {
     SkipFailed->setText(
         QCoreApplication::translate("Quillbrook", "Skip books that failed before, unless changed"));
     paintWhite(SkipFailed);
+    placeConversionChoices();
 
     // Top to bottom, left to right; the progress bar takes no focus.
-    const QList<QWidget*> tabOrder{
-        ListView1, PushButton1, PushButton4, PushButton6,   PushButton7, Option1,    KeepSubfolders,
-        Text1,     PushButton9, Option2,     SkipConverted, SkipFailed,  PushButton2};
+    const QList<QWidget*> tabOrder{ListView1,   PushButton1,  PushButton4,    PushButton6,
+                                   PushButton7, Option1,      KeepSubfolders, Text1,
+                                   PushButton9, Option2,      SkipConverted,  SkipFailed,
+                                   EpubVersion, NameTemplate, CalibreOptions, PushButton2};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     new GrowingLayout(*this, *ListView1);
+}
+
+// Three rows below the save options, which the frame grew by, each a label
+// and its field: the EPUB version, the EPUB files' names and calibre's options.
+void Form1::placeConversionChoices() {
+    const auto labelFor = [this](QWidget* field, const char* name, const char* caption, int top) {
+        auto* label = place<QLabel>(Frame2, name, 240, top, 2520, 345);
+        label->setText(QCoreApplication::translate("Quillbrook", caption));
+        label->setBuddy(field);
+        return label;
+    };
+    EpubVersion = place<QComboBox>(Frame2, "EpubVersion", 2760, 1980, 2700, 345);
+    EpubVersionLabel = labelFor(EpubVersion, "EpubVersionLabel",
+                                QT_TRANSLATE_NOOP("Quillbrook", "EPUB version:"), 1980);
+    NameTemplate = place<QComboBox>(Frame2, "NameTemplate", 2760, 2400, 4800, 345);
+    NameTemplateLabel = labelFor(NameTemplate, "NameTemplateLabel",
+                                 QT_TRANSLATE_NOOP("Quillbrook", "Name EPUB files by:"), 2400);
+    CalibreOptions = place<QLineEdit>(Frame2, "CalibreOptions", 2760, 2820, 4800, 345);
+    CalibreOptionsLabel = labelFor(CalibreOptions, "CalibreOptionsLabel",
+                                   QT_TRANSLATE_NOOP("Quillbrook", "Other calibre options:"), 2820);
+    offerConversionChoices();
 }
 
 // Tab reaches the one selected save option (the first when none is), and the
@@ -227,6 +251,7 @@ void Form1::connectControls() {
     connectListCommands();
     connectFolderCommands();
     connectConversionCommands();
+    connectConversionChoices();
 }
 
 QCursor Form1::customPointer() const {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -76,6 +77,13 @@ public:
     QCheckBox* KeepSubfolders;
     QCheckBox* SkipConverted;
     QCheckBox* SkipFailed;
+    // The conversion choices, in the rows below the save options.
+    QLabel* EpubVersionLabel;
+    QComboBox* EpubVersion;
+    QLabel* NameTemplateLabel;
+    QComboBox* NameTemplate;
+    QLabel* CalibreOptionsLabel;
+    QLineEdit* CalibreOptions;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,6 +96,9 @@ private:
     void connectBookCount();
     void connectFolderCommands();
     void connectConversionCommands();
+    void placeConversionChoices();
+    void offerConversionChoices();
+    void connectConversionChoices();
     void keepSelectedOptionInTabChain();
     void showBusyState();
     // The run's choices cannot change while it goes on.

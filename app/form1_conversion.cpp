@@ -6,6 +6,7 @@
 #include "warmconverterkeeper.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,8 +29,9 @@ void Form1::showBusyState() {
 // "Save results to this folder:" enables the folder and "Keep sub-folders"
 // again after the run, as its choice always does.
 void Form1::freezeRunChoices(bool frozen) {
-    for (QWidget* choice : std::initializer_list<QWidget*>{Option1, Option2, Text1, PushButton9,
-                                                           SkipConverted, SkipFailed})
+    for (QWidget* choice :
+         std::initializer_list<QWidget*>{Option1, Option2, Text1, PushButton9, SkipConverted,
+                                         SkipFailed, EpubVersion, NameTemplate, CalibreOptions})
         choice->setEnabled(!frozen);
     KeepSubfolders->setEnabled(!frozen && Option1->isChecked());
 }

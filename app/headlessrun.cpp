@@ -79,6 +79,7 @@ public:
     RunSettings runSettings() const override {
         RunSettings settings = readRunSettings();
         settings.simultaneousConversions = request_.jobs.value_or(settings.simultaneousConversions);
+        settings.choices = request_.choices;
         return settings;
     }
 

@@ -1,7 +1,9 @@
 #include "bookdestination.h"
 
+#include "bookmetadata.h"
 #include "inputcheck.h"
 #include "libraryoutputs.h"
+#include "nametemplate.h"
 #include "paths.h"
 #include "runoutcomes.h"
 
@@ -31,6 +33,16 @@ QString openNamedFolder(Descriptor& folder, const QString& path) {
 
 } // namespace
 
+// The output's path below the folder it goes to, without its extension. The
+// book's metadata is read only here, as its turn comes, while the books
+// before it convert.
+QString BookDestination::outputStem(const QString& input) const {
+    QString fileStem = StripExtension(FileNameOf(input));
+    if (nameTemplate_.isEmpty())
+        return fileStem;
+    return templatedName(nameTemplate_, readBookMetadata(input), fileStem);
+}
+
 // Output names are decided here, in list order, whatever order the
 // conversions end in; the "(2)" rule holds within each sub-folder, and a
 // skipped book keeps its name too.
@@ -41,10 +53,13 @@ BookPlan BookDestination::plan(const QString& input, const QString& baseFolder,
     if (!options.toFolder && !options.besideOriginal)
         return failed(QCoreApplication::translate("Quillbrook", "no save option is selected."));
     const QString named = options.toFolder ? options.outputFolder : FolderOf(input);
+    const QString stem = outputStem(input);
     const QString subfolder =
-        options.toFolder && options.keepSubfolders ? keptSubfolder(input, baseFolder) : QString();
-    const QString wanted = CleanPath(named + pathSeparator + subfolder +
-                                     StripExtension(FileNameOf(input)) + QStringLiteral(".epub"));
+        (options.toFolder && options.keepSubfolders ? keptSubfolder(input, baseFolder)
+                                                    : QString()) +
+        FolderOf(stem);
+    const QString wanted =
+        CleanPath(named + pathSeparator + subfolder + FileNameOf(stem) + QStringLiteral(".epub"));
     BookPlan plan{BookPlan::Verdict::convert};
     plan.output = names_.claim(wanted);
     if (plan.output != wanted)

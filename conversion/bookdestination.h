@@ -49,12 +49,20 @@ public:
     // Counts a book of the run among the paths no output may take.
     void addInput(const QString& input) { names_.addInput(input); }
 
+    // Names each EPUB by the template from its book's metadata (see
+    // templatedName), its sub-folders below the kept ones; empty, as at
+    // first, names it after its book's file.
+    void setNameTemplate(const QString& nameTemplate) { nameTemplate_ = nameTemplate; }
+
     // The plan for the book, which came into the list with baseFolder (empty
     // for a book added on its own), under the save options.
     BookPlan plan(const QString& input, const QString& baseFolder, const SaveOptions& options);
 
 private:
+    QString outputStem(const QString& input) const;
+
     OutputNames names_;
+    QString nameTemplate_;
 };
 
 } // namespace quillbrook

@@ -1,8 +1,10 @@
 #include "conversionrun.h"
 
+#include "calibreoptions.h"
 #include "dialogs.h"
 #include "keptlogs.h"
 #include "mobicheck.h"
+#include "nametemplate.h"
 #include "paths.h"
 
 #include <QCoreApplication>
@@ -57,6 +59,11 @@ void ConversionRun::start() {
     op_.step(108, [&] { frontEnd_->beginBusy(); });
     op_.step(110, [&] { outcomes_.clear(); });
     op_.step(300, [&] { settings_ = frontEnd_->runSettings(); });
+    if (const QString problem = choicesProblem(); !problem.isEmpty()) {
+        op_.step(200, [&] { frontEnd_->endBusy(); });
+        op_.step(322, [&] { frontEnd_->showMessage(problem); });
+        return end();
+    }
     const QString setupProblem =
         settings_.warmConverter && converter_.adopt(frontEnd_->preparedConverter())
             ? QString()
@@ -78,6 +85,21 @@ void ConversionRun::start() {
     op_.step(310, [&] { frontEnd_->showProgress(0); });
     phase_ = Phase::converting;
     advance();
+}
+
+// The choices are checked once, before any book: the name template, and the
+// calibre options against those calibre lists, which it is asked for here.
+QString ConversionRun::choicesProblem() {
+    QString problem;
+    op_.step(324, [&] {
+        problem = nameTemplateProblem(settings_.choices.nameTemplate);
+        if (problem.isEmpty())
+            problem = calibreOptionsProblem(settings_.choices);
+        if (problem.isEmpty())
+            calibreArguments_ = calibreArgumentsOf(settings_.choices).value_or(QStringList());
+        destination_.setNameTemplate(settings_.choices.nameTemplate);
+    });
+    return problem;
 }
 
 // The output folder is looked at only here; with neither save option selected
@@ -149,7 +171,8 @@ void ConversionRun::begin(int position) {
     }
     outcomeOf(position).renamedTo = plan.renamedTo;
     auto conversion = std::make_unique<InputConversion>(
-        position, input, ConversionTarget{plan.output, plan.folder}, converter_, op_);
+        position, input, ConversionTarget{plan.output, plan.folder, calibreArguments_}, converter_,
+        op_);
     connect(conversion.get(), &InputConversion::done, this,
             [this, c = conversion.get()](const ConversionEnd& end) { conversionDone(c, end); });
     conversion->start();
@@ -363,7 +386,9 @@ void ConversionRun::finish() {
     op_.step(320, [&] { failedBooks_.update(outcomes_); });
     QString message;
     op_.step(208, [&] {
-        message = withClosingNote(finalMessage(outcomes_, keptLogs_.folder()), keptLogs_.refusal());
+        message = withOpeningLine(
+            choicesLine(settings_.choices),
+            withClosingNote(finalMessage(outcomes_, keptLogs_.folder()), keptLogs_.refusal()));
     });
     op_.step(210, [&] { frontEnd_->showMessage(message); });
     if (phase_ != Phase::abandoned)

@@ -62,6 +62,7 @@ private:
     };
 
     QString destinationProblem();
+    QString choicesProblem();
     void startStallWatch();
     void advance();
     void begin(int position);
@@ -108,6 +109,8 @@ private:
     int endedCount_ = 0;
     int finishedCount_ = 0;
     RunSettings settings_;
+    // What calibre is given after each book's input and output paths.
+    QStringList calibreArguments_;
     QTimer stallWatch_;
 };
 

@@ -131,6 +131,8 @@ QString InputConversion::writeBatchFile() {
     op_.step(162, [&] { command = shellQuoted(launcher_); });
     op_.step(164, [&] {
         arguments = shellQuoted(input_) + QLatin1Char(' ') + shellQuoted(staged_->path());
+        for (const QString& argument : target_.calibreArguments)
+            arguments += QLatin1Char(' ') + shellQuoted(argument);
     });
     op_.step(166, [&] {
         arguments += QStringLiteral(" > ") + shellQuoted(logFile_) + QStringLiteral(" 2>&1 #");
@@ -169,7 +171,8 @@ QString InputConversion::startConverter(bool launcherOnly) {
 bool InputConversion::startOne(bool served) {
     if (served)
         converter_ = std::make_unique<ServedConversion>(
-            *server_, ServedBook{position_, input_, staged_->path(), logFile_, temporaryFolder_});
+            *server_, ServedBook{position_, input_, staged_->path(), logFile_, temporaryFolder_,
+                                 target_.calibreArguments});
     else
         converter_ = std::make_unique<ConverterProcess>(batchFile_, temporaryFolder_);
     connect(converter_.get(), &Converter::ended, this, &InputConversion::converterEnded);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace quillbrook {
@@ -17,10 +18,12 @@ class PreparedConverter;
 class StagedOutput;
 
 // Where one input's EPUB goes: the output's path, as messages name it, and
-// its folder, open, which the result is put into.
+// its folder, open, which the result is put into; and what calibre is given
+// after the input and output paths, alike by either converter.
 struct ConversionTarget {
     QString output;
     std::shared_ptr<const Descriptor> folder;
+    QStringList calibreArguments{};
 };
 
 // How one input's conversion ended: converted, or the reason it was not.

@@ -69,6 +69,10 @@ QString withClosingNote(const QString& message, const QString& note) {
     return note.isEmpty() ? message : message + lineBreak + lineBreak + note;
 }
 
+QString withOpeningLine(const QString& line, const QString& message) {
+    return line.isEmpty() ? message : line + lineBreak + message;
+}
+
 QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& keptLogsFolder) {
     QString failures;
     QString renamed;

@@ -60,5 +60,7 @@ QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& k
 // The message with a note of its own after it, set apart by an empty line;
 // the message alone when there is no note.
 QString withClosingNote(const QString& message, const QString& note);
+// The message with a line of its own before it; the message alone without one.
+QString withOpeningLine(const QString& line, const QString& message);
 
 } // namespace quillbrook

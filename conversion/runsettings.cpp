@@ -16,6 +16,7 @@ RunSettings readRunSettings() {
         simultaneousConversionsForThisMachine());
     settings.stalledConverterMinutes = settingKeys::StalledConverterMinutes.read();
     settings.limits = ConversionLimits::fromSettings();
+    settings.choices = readConversionChoices();
     try {
         settings.warmConverter = settingKeys::WarmConverter.read();
     } catch (const Failure& failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversionchoices.h"
 #include "conversionlimits.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ struct RunSettings {
     // How long one book's converter may run, and how much memory it may use
     // ("LongestConversionMinutes", "ConverterMemoryMB").
     ConversionLimits limits{};
+    // How the EPUB files are made and named ("EpubVersion", "CalibreOptions",
+    // "NameTemplate").
+    ConversionChoices choices{};
 };
 
 // The run's settings as the store holds them now.

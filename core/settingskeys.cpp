@@ -40,6 +40,10 @@ std::optional<int> CountSetting::read() const {
     return std::nullopt;
 }
 
+void CountSetting::write(int value) const {
+    WriteSetting(key, QString::number(value));
+}
+
 double MinutesSetting::read() const {
     bool isNumber = false;
     const double stored = ReadSetting(key, QString()).trimmed().toDouble(&isNumber);

@@ -48,6 +48,7 @@ struct CountSetting {
     int highest;
 
     std::optional<int> read() const;
+    void write(int value) const;
 };
 
 // Minutes, fractions allowed; no value, a negative number, or a text that is
@@ -111,6 +112,14 @@ inline constexpr MinutesSetting LongestConversionMinutes{QLatin1String("LongestC
 // How many megabytes of memory one converter (its process group) may use
 // before it is ended; 0 turns the limit off.
 inline constexpr CountSetting ConverterMemoryMB{QLatin1String("ConverterMemoryMB"), 0, 1048576};
+// The EPUB version calibre writes: 2 (most compatible, calibre's own default) or 3.
+inline constexpr CountSetting EpubVersion{QLatin1String("EpubVersion"), 2, 3};
+// Further options for calibre's ebook-convert, as typed: split into words as a
+// shell splits them, never run through one.
+inline constexpr TextSetting CalibreOptions{QLatin1String("CalibreOptions"), QLatin1String("")};
+// How EPUB files are named: empty for the book's file name, otherwise a
+// template of the book's metadata such as "{author}/{title}".
+inline constexpr TextSetting NameTemplate{QLatin1String("NameTemplate"), QLatin1String("")};
 } // namespace settingKeys
 
 } // namespace quillbrook

@@ -132,13 +132,17 @@ bool ConverterServer::convert(const ServedBook& book) {
     if (state_ != State::Ready || books_.contains(book.id))
         return false;
     const QString fields[] = {book.input, book.output, book.logFile, book.temporaryFolder};
-    if (std::any_of(std::begin(fields), std::end(fields), holdsNul))
+    if (std::any_of(std::begin(fields), std::end(fields), holdsNul) ||
+        std::any_of(book.calibreArguments.begin(), book.calibreArguments.end(), holdsNul))
         return false;
     QByteArray request;
     appendField(request, "convert");
     appendField(request, QByteArray::number(book.id));
     for (const QString& field : fields)
         appendField(request, QFile::encodeName(field));
+    appendField(request, QByteArray::number(book.calibreArguments.size()));
+    for (const QString& argument : book.calibreArguments)
+        appendField(request, QFile::encodeName(argument));
     if (process_.write(request) != request.size())
         return false;
     books_.insert(book.id, 0);

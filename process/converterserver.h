@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <chrono>
 
@@ -20,6 +21,8 @@ struct ServedBook {
     QString output;
     QString logFile;
     QString temporaryFolder;
+    // What calibre is given after the input and output paths.
+    QStringList calibreArguments{};
 };
 
 // The warm converter: calibre's ebook-convert loaded once, in the converter
@@ -52,7 +55,7 @@ public:
 
     // Asks for a child that converts the book; started() or notStarted()
     // follows. False, with no signal, when the server is not ready, the id is
-    // already converting, or a path holds a NUL character.
+    // already converting, or a path or an argument holds a NUL character.
     bool convert(const ServedBook& book);
     // Ends the book's child with its whole process group, now or as soon as
     // it has started; ended() follows as for any end.

@@ -15,7 +15,7 @@ if [ ${#benchmarks[@]} -eq 0 ]; then
               addfolder_shapes outputnames_claim equalnames_run log_reason
               conversion_fixed_cost conversion_overhead conversion_parallel
               library_run mobicheck_cost tall_message converter_server handover_size
-              watch_idle)
+              watch_idle library_window metadata_read)
 fi
 for name in "${benchmarks[@]}"; do
   echo "== $name"

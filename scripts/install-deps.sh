@@ -25,6 +25,8 @@ packages=(
   # the translations: Qt Linguist's tools and CMake functions, Qt's own texts,
   # and the German and French locales the translation tests run under
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales
+  # the check of the EPUB files calibre makes (EPUB 2 and EPUB 3)
+  epubcheck
   # the manual page's rendering and Debian's check of the package
   man-db groff-base lintian
 )

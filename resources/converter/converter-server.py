@@ -8,6 +8,8 @@
 # Requests arrive on standard input, one per book, as NUL-terminated fields
 # (file names cannot hold a NUL, so every name arrives intact):
 #     convert NUL <book id> NUL <input> NUL <output> NUL <log> NUL <tmp folder> NUL
+#         <count> NUL <argument> NUL ...
+# with <count> arguments for calibre after the input and output paths.
 # Answers leave on standard output, one line each:
 #     ready
 #     started <book id> <pid>
@@ -34,7 +36,8 @@ import tempfile
 import traceback
 
 PR_SET_PDEATHSIG = 1
-REQUEST_FIELDS = 6
+# The fields before a request's arguments for calibre, their count the last.
+REQUEST_FIELDS = 7
 
 
 def die_with_parent(parent):
@@ -191,7 +194,7 @@ def status_of(exit_request):
     return 1
 
 
-def run_book(main, server, log_fd, input_path, output_path, tmp_folder):
+def run_book(main, server, log_fd, input_path, output_path, tmp_folder, arguments):
     """In the child: today's converter, minus calibre's start-up. Never returns."""
     status = 1
     try:
@@ -212,7 +215,8 @@ def run_book(main, server, log_fd, input_path, output_path, tmp_folder):
         random.seed()
         atexit._clear()
         sys.argv = ['ebook-convert', os.fsdecode(launcher_argument(input_path)),
-                    os.fsdecode(launcher_argument(output_path))]
+                    os.fsdecode(launcher_argument(output_path))] + \
+            [os.fsdecode(argument) for argument in arguments]
         try:
             status = main(sys.argv)
             status = 0 if status is None else status & 0xff
@@ -265,12 +269,21 @@ class Server:
 
     def take_requests(self):
         fields = self.pending.split(b'\0')
-        complete = (len(fields) - 1) // REQUEST_FIELDS * REQUEST_FIELDS
-        self.pending = b'\0'.join(fields[complete:])
-        for first in range(0, complete, REQUEST_FIELDS):
-            self.start(fields[first:first + REQUEST_FIELDS])
+        complete = len(fields) - 1  # the last one is not ended yet
+        first = 0
+        while complete - first >= REQUEST_FIELDS:
+            try:
+                count = max(0, int(fields[first + REQUEST_FIELDS - 1]))
+            except ValueError:
+                count = 0
+            end = first + REQUEST_FIELDS + count
+            if end > complete:
+                break
+            self.start(fields[first:first + REQUEST_FIELDS - 1], fields[first + REQUEST_FIELDS:end])
+            first = end
+        self.pending = b'\0'.join(fields[first:])
 
-    def start(self, request):
+    def start(self, request, arguments):
         verb, book, input_path, output_path, log_path, tmp_folder = request
         book = book.decode('ascii', 'replace')
         if verb != b'convert':
@@ -300,7 +313,8 @@ class Server:
             os.close(self.answers.fd)
             os.close(self.wakeup_read)
             os.close(self.wakeup_write)
-            run_book(self.main, self.pid, log_fd, input_path, output_path, tmp_folder)
+            run_book(self.main, self.pid, log_fd, input_path, output_path, tmp_folder,
+                     arguments)
         os.close(log_fd)
         # Also here, so that the group exists before anyone is told the pid.
         try:

@@ -236,6 +236,21 @@ void HeadlessRunTest::readsTheConvertOptions_data() {
         << QStringList{"--convert", "--new-window", "a.mobi"}
         << "quillbrook: --new-window opens a window; --convert has none." + tryHelp << "" << false
         << false << 0 << "";
+    QTest::newRow("an EPUB version calibre does not write")
+        << QStringList{"--convert", "--epub-version", "4", "a.mobi"}
+        << "quillbrook: --epub-version takes 2 or 3." + tryHelp << "" << false << false << 0 << "";
+    QTest::newRow("calibre options with an open quote")
+        << QStringList{"--convert", "--calibre-options", "--extra-css 'a b", "a.mobi"}
+        << "quillbrook: --calibre-options has a quote that is not closed." + tryHelp << "" << false
+        << false << 0 << "";
+    QTest::newRow("a name template with an unknown field")
+        << QStringList{"--convert", "--name-template", "{author}/{titel}", "a.mobi"}
+        << "quillbrook: The name template names an unknown field, {titel}." + tryHelp << "" << false
+        << false << 0 << "";
+    QTest::newRow("a choice without --convert")
+        << QStringList{"--epub-version", "3", "a.mobi"}
+        << "quillbrook: --epub-version is used only with --convert." + tryHelp << "" << false
+        << false << 0 << "";
     QTest::newRow("an unknown option")
         << QStringList{"--convert", "--threads", "2", "a.mobi"}
         << "quillbrook: Unknown option 'threads'." + tryHelp << "" << false << false << 0 << "";

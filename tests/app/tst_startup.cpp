@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -58,6 +59,8 @@ private slots:
     void optionClicksAndTypingAreStoredAtOnce();
     void libraryOptions_data();
     void libraryOptions();
+    void conversionChoices_data();
+    void conversionChoices();
     void closingEndsEveryOperation();
 };
 
@@ -186,7 +189,7 @@ void StartupTest::windowLayout() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Quillbrook"));
     QCOMPARE(quillbrook::applicationTitle(), QStringLiteral("Quillbrook"));
     // The design's size is the default and the least; the window may grow.
-    QCOMPARE(form->size(), QSize(536, 465));
+    QCOMPARE(form->size(), QSize(536, 545));
     QCOMPARE(form->minimumSize(), form->size());
     QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -212,11 +215,11 @@ void StartupTest::windowLayout() {
     QVERIFY(form->Option1->font().bold());
 
     // The focus goes top to bottom, left to right; the bar and the frames take none.
-    const QList<QWidget*> tabOrder{form->ListView1,      form->PushButton1,   form->PushButton4,
-                                   form->PushButton6,    form->PushButton7,   form->Option1,
-                                   form->KeepSubfolders, form->Text1,         form->PushButton9,
-                                   form->Option2,        form->SkipConverted, form->SkipFailed,
-                                   form->PushButton2};
+    const QList<QWidget*> tabOrder{
+        form->ListView1,   form->PushButton1,  form->PushButton4,    form->PushButton6,
+        form->PushButton7, form->Option1,      form->KeepSubfolders, form->Text1,
+        form->PushButton9, form->Option2,      form->SkipConverted,  form->SkipFailed,
+        form->EpubVersion, form->NameTemplate, form->CalibreOptions, form->PushButton2};
     for (const QWidget* unfocused :
          {static_cast<QWidget*>(form->ProgressBar1), static_cast<QWidget*>(form->Frame2),
           static_cast<QWidget*>(form->Frame3)})
@@ -237,15 +240,15 @@ void StartupTest::controlGeometry_data() {
     // The list's last row of the design holds the count of its books.
     QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 151) << "";
     QTest::newRow("BookCount") << "BookCount" << QRect(8, 160, 520, 18) << "";
-    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 430, 520, 27) << "";
+    QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(8, 510, 520, 27) << "";
     QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 183, 256, 27) << "Add MOBI File(s)";
     QTest::newRow("PushButton4") << "PushButton4" << QRect(272, 183, 256, 27)
                                  << "Add All MOBI File(s) In Folder";
-    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 395, 520, 27) << "Start Converting";
+    QTest::newRow("PushButton2") << "PushButton2" << QRect(8, 475, 520, 27) << "Start Converting";
     QTest::newRow("PushButton6") << "PushButton6" << QRect(8, 217, 256, 27) << "Clear List";
     QTest::newRow("PushButton7") << "PushButton7" << QRect(272, 217, 256, 27)
                                  << "Load Sample/Example Files";
-    QTest::newRow("Frame2") << "Frame2" << QRect(8, 247, 520, 139) << "";
+    QTest::newRow("Frame2") << "Frame2" << QRect(8, 247, 520, 219) << "";
     QTest::newRow("Option2") << "Option2" << QRect(16, 94, 241, 17)
                              << "Save results in folder of original file";
     QTest::newRow("Option1") << "Option1" << QRect(16, 20, 241, 17)
@@ -261,6 +264,13 @@ void StartupTest::controlGeometry_data() {
     // Below it, in a row the frame grew by.
     QTest::newRow("SkipFailed") << "SkipFailed" << QRect(272, 112, 240, 17)
                                 << "Skip books that failed before, unless changed";
+    // The conversion choices, in three more rows the frame grew by.
+    QTest::newRow("EpubVersionLabel") << "EpubVersionLabel" << QRect(16, 132, 168, 23) << "";
+    QTest::newRow("EpubVersion") << "EpubVersion" << QRect(184, 132, 180, 23) << "";
+    QTest::newRow("NameTemplateLabel") << "NameTemplateLabel" << QRect(16, 160, 168, 23) << "";
+    QTest::newRow("NameTemplate") << "NameTemplate" << QRect(184, 160, 320, 23) << "";
+    QTest::newRow("CalibreOptionsLabel") << "CalibreOptionsLabel" << QRect(16, 188, 168, 23) << "";
+    QTest::newRow("CalibreOptions") << "CalibreOptions" << QRect(184, 188, 320, 23) << "";
 }
 
 void StartupTest::controlGeometry() {
@@ -339,6 +349,55 @@ void StartupTest::optionClicksAndTypingAreStoredAtOnce() {
 
     form->setText1("/srv/out/");
     QCOMPARE(test::storedSetting("Text1"), QStringLiteral("/srv/out/"));
+}
+
+void StartupTest::conversionChoices_data() {
+    QTest::addColumn<QString>("version"); // as stored; empty: nothing stored
+    QTest::addColumn<QString>("shownVersion");
+    QTest::addColumn<QString>("nameTemplate");
+    QTest::addColumn<QString>("options");
+    QTest::newRow("nothing stored") << ""
+                                    << "EPUB 2 (most compatible)"
+                                    << ""
+                                    << "";
+    QTest::newRow("every choice stored") << "3"
+                                         << "EPUB 3"
+                                         << "{author} - {title}"
+                                         << "--no-default-epub-cover";
+    QTest::newRow("a version calibre does not write") << "4"
+                                                      << "EPUB 2 (most compatible)"
+                                                      << ""
+                                                      << "";
+}
+
+// Shown as stored at start-up (an empty name template as the book's file
+// name), and stored at once when the user changes one.
+void StartupTest::conversionChoices() {
+    QFETCH(QString, version);
+    QFETCH(QString, shownVersion);
+    QFETCH(QString, nameTemplate);
+    QFETCH(QString, options);
+    if (!version.isEmpty()) {
+        test::storeSetting("EpubVersion", version);
+        test::storeSetting("NameTemplate", nameTemplate);
+        test::storeSetting("CalibreOptions", options);
+    }
+    auto form = start();
+    QCOMPARE(form->EpubVersion->currentText(), shownVersion);
+    QCOMPARE(form->NameTemplate->currentText(), nameTemplate);
+    QCOMPARE(form->NameTemplate->lineEdit()->placeholderText(), "the book's file name");
+    QCOMPARE(form->CalibreOptions->text(), options);
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->EpubVersion->setFocus();
+    QTest::keyClick(form->EpubVersion, version == "3" ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(test::storedSetting("EpubVersion"), version == "3" ? "2" : "3");
+    form->NameTemplate->lineEdit()->selectAll();
+    QTest::keyClicks(form->NameTemplate->lineEdit(), "{title}");
+    QCOMPARE(test::storedSetting("NameTemplate"), "{title}");
+    QTest::keyClicks(form->CalibreOptions, " -v");
+    QCOMPARE(test::storedSetting("CalibreOptions"), options + " -v");
 }
 
 void StartupTest::libraryOptions_data() {

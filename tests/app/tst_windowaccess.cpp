@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -169,15 +170,20 @@ void WindowAccessTest::tabOrder_data() {
     QTest::newRow("results to the folder")
         << "True"
         << "False"
-        << top + QStringList{"Option1",       "KeepSubfolders", "Text1",      "PushButton9",
-                             "SkipConverted", "SkipFailed",     "PushButton2"};
+        << top + QStringList{"Option1",        "KeepSubfolders", "Text1",       "PushButton9",
+                             "SkipConverted",  "SkipFailed",     "EpubVersion", "NameTemplate",
+                             "CalibreOptions", "PushButton2"};
     // "Keep sub-folders" is offered only with the folder.
     QTest::newRow("results beside the books")
         << "False"
-        << "True" << top + QStringList{"Option2", "SkipConverted", "SkipFailed", "PushButton2"};
+        << "True"
+        << top + QStringList{"Option2",      "SkipConverted",  "SkipFailed", "EpubVersion",
+                             "NameTemplate", "CalibreOptions", "PushButton2"};
     QTest::newRow("no option selected")
         << "False"
-        << "False" << top + QStringList{"Option1", "SkipConverted", "SkipFailed", "PushButton2"};
+        << "False"
+        << top + QStringList{"Option1",      "SkipConverted",  "SkipFailed", "EpubVersion",
+                             "NameTemplate", "CalibreOptions", "PushButton2"};
 }
 
 // From the list, Tab visits every control that takes the focus, top to
@@ -367,6 +373,7 @@ void WindowAccessTest::everyControlIsNamed() {
         {"KeepSubfolders", "Keep sub-folders"},
         {"SkipConverted", "Skip books already converted"},
         {"SkipFailed", "Skip books that failed before, unless changed"},
+        {"CalibreOptions", "Other calibre options:"},
     };
     for (auto each = expected.begin(); each != expected.end(); ++each) {
         QWidget* control = form_->findChild<QWidget*>(each.key());
@@ -378,6 +385,17 @@ void WindowAccessTest::everyControlIsNamed() {
                  listDescription.contains("Ctrl+Up"),
              qPrintable(listDescription));
     QVERIFY(!accessibleText(form_->Text1, QAccessible::Description).isEmpty());
+    // A list on Linux reads its value as its name; a screen reader finds what
+    // it is for through its label.
+    for (const auto& [field, label] :
+         {std::pair<QWidget*, QString>{form_->EpubVersion, "EPUB version:"},
+          {form_->NameTemplate, "Name EPUB files by:"},
+          {form_->CalibreOptions, "Other calibre options:"}}) {
+        const auto labels =
+            QAccessible::queryAccessibleInterface(field)->relations(QAccessible::Label);
+        QVERIFY2(!labels.isEmpty(), qPrintable(field->objectName()));
+        QCOMPARE(labels.constFirst().first->text(QAccessible::Name), label);
+    }
 }
 
 void WindowAccessTest::progressTextIsTheDescription() {

@@ -124,7 +124,7 @@ void InstalledProgramTest::convertsTheBookGivenAndTheSamples() {
     test::saveScreenshot("installed-program-list-filled");
 
     // "Start Converting", then wait for the message that ends the run.
-    clickAt(buttonCentre(area, 120, 5930, 7800, 405));
+    clickAt(buttonCentre(area, 120, 7130, 7800, 405));
     QTRY_COMPARE_WITH_TIMEOUT(quillbrookWindows().size(), 2, 400000);
     QTest::qWait(500);
     qInfo("screenshot: %s", qPrintable(test::saveScreenshot("installed-program-converted")));
