@@ -34,13 +34,13 @@ std::optional<qint64> RunProgress::millisecondsLeft(int taken) const {
 }
 
 QString RunProgress::summary(int taken) const {
-    QString text = QCoreApplication::translate(
-                       "Quillbrook", "%1 of %2 books: %3 converted, %4 failed, %5 skipped")
-                       .arg(ended_)
-                       .arg(taken)
-                       .arg(converted_)
-                       .arg(failed_)
-                       .arg(skipped_);
+    QString text =
+        QCoreApplication::translate(
+            "Quillbrook", "%1 of %n books: %2 converted, %3 failed, %4 skipped", nullptr, taken)
+            .arg(ended_)
+            .arg(converted_)
+            .arg(failed_)
+            .arg(skipped_);
     if (const auto left = millisecondsLeft(taken); left && ended_ < taken)
         text += QCoreApplication::translate("Quillbrook", ", %1").arg(timeLeftText(*left));
     return text;

@@ -623,115 +623,6 @@
         <translation>Lässt ein Buch aus, das in einem früheren Durchlauf fehlschlug und sich seither nicht geändert hat</translation>
     </message>
     <message>
-        <source>Usage: quillbrook [--new-window] [FILE|FOLDER]...
-       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]
-                  [--jobs N] [--extension EXT] [--files-from FILE [--null]]
-                  [--shard K/N] [--skip-failed] [--json] [--quiet] [FILE|FOLDER]...
-       quillbrook --watch [the same options but --files-from] FOLDER...
-Converts MOBI e-books into EPUB with calibre, many at a time.
-
-Opens the window and adds the files and folders given to its list, as a drop
-of them on the list does. A folder adds every file of its tree that has one of
-the extensions last entered for &quot;Add All MOBI File(s) In Folder&quot; (at first
-mobi).
-When the program already runs for this user on this display, the files and
-folders go to that window instead, which comes to the front.
-
-With --convert there is no window and no display is needed: the files given,
-and the files of each folder&apos;s tree that have one of the extensions EXT, are
-converted at once. One line per book goes to standard error as it ends, and
-the final message to standard output. The exit status is 0 when every book
-was converted or skipped, 1 when one failed, 2 for a mistake in the options,
-and 128 plus the signal&apos;s number when a signal stopped the run.
-
-With --watch the books in the folders that are not converted yet are
-converted, then every book that arrives in their trees once it is complete,
-until SIGTERM or SIGINT ends the program with status 0.
-
-Options:
-  --new-window        Open a separate window even when the program already runs.
-  --convert           Convert without a window.
-  --output DIR        Save the EPUB files in DIR (which must exist), not
-                      beside their books.
-  --keep-subfolders   Under DIR, keep each book&apos;s path below the folder given.
-  --skip-converted    Skip a book whose EPUB is newer than the book.
-  --jobs N            Run N converters at once (1 to 16).
-  --extension EXT     Take the files with extension EXT from folders (mobi);
-                      several are separated by commas, as in mobi,azw3.
-  --files-from FILE   Also convert the files and folders listed in FILE, one a
-                      line (- for standard input).
-  --null              The list of --files-from is NUL-separated (find -print0).
-  --shard K/N         Convert only the K-th of N shares of the books, chosen by
-                      their paths below the folder given: N machines with
-                      K = 1..N convert every book exactly once.
-  --skip-failed       Skip a book that failed before and has not changed.
-  --json              Write one JSON object per book and a summary to standard
-                      output; the final message goes to standard error.
-  --quiet             Print only failures and the final counts.
-  --watch             Convert the books that arrive in the folders, until
-                      SIGTERM or SIGINT.
-  -h, --help          Show this help and exit.
-  -v, --version       Show the version and exit.
-  --                  Take every argument after it as a file or folder.
-</source>
-        <translation>Aufruf: quillbrook [--new-window] [DATEI|ORDNER]...
-        quillbrook --convert [--output ORDNER] [--keep-subfolders] [--skip-converted]
-                   [--jobs N] [--extension ENDUNG] [--files-from DATEI [--null]]
-                   [--shard K/N] [--skip-failed] [--json] [--quiet] [DATEI|ORDNER]...
-        quillbrook --watch [dieselben Optionen außer --files-from] ORDNER...
-Konvertiert MOBI-E-Books mit calibre in EPUB, viele auf einmal.
-
-Öffnet das Fenster und fügt die angegebenen Dateien und Ordner seiner Liste
-hinzu, wie wenn man sie auf die Liste zieht. Ein Ordner fügt jede Datei seines
-Baums hinzu, die eine der Endungen hat, die zuletzt für „MOBI-Ordner
-hinzufügen“ eingegeben wurden (anfangs mobi).
-Läuft das Programm für diesen Benutzer auf diesem Bildschirm schon, gehen die
-Dateien und Ordner stattdessen an jenes Fenster, das nach vorn kommt.
-
-Mit --convert gibt es kein Fenster, und es wird kein Bildschirm gebraucht: die
-angegebenen Dateien und die Dateien im Baum jedes Ordners, die eine der Endungen
-ENDUNG haben, werden sofort konvertiert. Für jedes Buch geht bei seinem Ende
-eine Zeile auf die Standardfehlerausgabe, die Schlussmeldung auf die
-Standardausgabe. Der Exit-Status ist 0, wenn jedes Buch konvertiert oder
-übersprungen wurde, 1, wenn eines fehlschlug, 2 bei einem Fehler in den
-Optionen, und 128 plus die Nummer des Signals, wenn ein Signal den Lauf beendete.
-
-Mit --watch werden die noch nicht konvertierten Bücher der Ordner konvertiert,
-danach jedes Buch, das in ihren Bäumen ankommt, sobald es vollständig ist, bis
-SIGTERM oder SIGINT das Programm mit dem Status 0 beendet.
-
-Optionen:
-  --new-window         Ein eigenes Fenster öffnen, auch wenn das Programm schon läuft.
-  --convert            Ohne Fenster konvertieren.
-  --output ORDNER      Die EPUB-Dateien in ORDNER speichern (der existieren muss),
-                       nicht neben ihren Büchern.
-  --keep-subfolders    Unter ORDNER den Pfad jedes Buchs unterhalb des
-                       angegebenen Ordners beibehalten.
-  --skip-converted     Ein Buch überspringen, dessen EPUB neuer ist als das Buch.
-  --jobs N             N Konverter gleichzeitig laufen lassen (1 bis 16).
-  --extension ENDUNG   Aus Ordnern die Dateien mit der Endung ENDUNG nehmen (mobi);
-                       mehrere werden durch Kommas getrennt, etwa mobi,azw3.
-  --files-from DATEI   Auch die in DATEI aufgeführten Dateien und Ordner
-                       konvertieren, einer pro Zeile (- für die Standardeingabe).
-  --null               Die Liste von --files-from ist durch NUL getrennt
-                       (find -print0).
-  --shard K/N          Nur den K-ten von N Teilen der Bücher konvertieren, gewählt
-                       nach ihren Pfaden unter dem angegebenen Ordner: N Rechner
-                       mit K = 1..N konvertieren jedes Buch genau einmal.
-  --skip-failed        Ein Buch überspringen, das schon fehlschlug und sich seither
-                       nicht geändert hat.
-  --json               Ein JSON-Objekt pro Buch und eine Zusammenfassung auf die
-                       Standardausgabe schreiben; die Schlussmeldung geht auf die
-                       Standardfehlerausgabe.
-  --quiet              Nur Fehlschläge und die Schlusszahlen ausgeben.
-  --watch              Die Bücher konvertieren, die in den Ordnern ankommen, bis
-                       SIGTERM oder SIGINT.
-  -h, --help           Diese Hilfe zeigen und beenden.
-  -v, --version        Die Version zeigen und beenden.
-  --                   Jedes folgende Argument als Datei oder Ordner nehmen.
-</translation>
-    </message>
-    <message>
         <source>--watch and --convert are two different ways to run; give one.</source>
         <translation>--watch und --convert sind zwei verschiedene Arten zu laufen; bitte eine angeben.</translation>
     </message>
@@ -782,6 +673,337 @@ Optionen:
     <message>
         <source>The folders cannot be watched: %1.</source>
         <translation>Die Ordner können nicht beobachtet werden: %1.</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Wartet</translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation>Wird umgewandelt</translation>
+    </message>
+    <message>
+        <source>Converted as %1</source>
+        <translation>Umgewandelt als %1</translation>
+    </message>
+    <message>
+        <source>Converted</source>
+        <translation>Umgewandelt</translation>
+    </message>
+    <message>
+        <source>Converted, looks damaged</source>
+        <translation>Umgewandelt, scheint beschädigt</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Übersprungen</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>The calibre option %1 is not one that calibre&apos;s ebook-convert knows for a MOBI to EPUB conversion.</source>
+        <translation>Die calibre-Option %1 kennt calibres ebook-convert für eine Konvertierung von MOBI in EPUB nicht.</translation>
+    </message>
+    <message>
+        <source>The calibre option %1 needs a value.</source>
+        <translation>Die calibre-Option %1 braucht einen Wert.</translation>
+    </message>
+    <message>
+        <source>The calibre option %1 takes no value.</source>
+        <translation>Die calibre-Option %1 nimmt keinen Wert.</translation>
+    </message>
+    <message>
+        <source>The calibre options could not be checked: calibre&apos;s ebook-convert did not list its options (%1).</source>
+        <translation>Die calibre-Optionen konnten nicht geprüft werden: calibres ebook-convert hat seine Optionen nicht aufgeführt (%1).</translation>
+    </message>
+    <message>
+        <source>exit status %1</source>
+        <translation>Exit-Status %1</translation>
+    </message>
+    <message>
+        <source>The calibre options could not be read: a quote is not closed.</source>
+        <translation>Die calibre-Optionen konnten nicht gelesen werden: Ein Anführungszeichen ist nicht geschlossen.</translation>
+    </message>
+    <message>
+        <source>EPUB %1</source>
+        <translation>EPUB %1</translation>
+    </message>
+    <message>
+        <source>calibre options: %1</source>
+        <translation>calibre-Optionen: %1</translation>
+    </message>
+    <message>
+        <source>EPUB names: %1</source>
+        <translation>EPUB-Namen: %1</translation>
+    </message>
+    <message>
+        <source>The name template has a { without its }.</source>
+        <translation>Die Namensvorlage hat eine { ohne ihre }.</translation>
+    </message>
+    <message>
+        <source>The name template names an unknown field, %1.</source>
+        <translation>Die Namensvorlage nennt ein unbekanntes Feld, %1.</translation>
+    </message>
+    <message>
+        <source>Open EPUB</source>
+        <translation>EPUB öffnen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Open Log</source>
+        <translation>Protokoll öffnen</translation>
+    </message>
+    <message>
+        <source>Retry Failed Books</source>
+        <translation>Fehlgeschlagene Bücher erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Remove Converted Books</source>
+        <translation>Umgewandelte Bücher entfernen</translation>
+    </message>
+    <message>
+        <source>Copy Report</source>
+        <translation>Bericht kopieren</translation>
+    </message>
+    <message>
+        <source>%1 no longer exists.</source>
+        <translation>%1 existiert nicht mehr.</translation>
+    </message>
+    <message>
+        <source>No program could open %1.</source>
+        <translation>Kein Programm konnte %1 öffnen.</translation>
+    </message>
+    <message>
+        <source>Usage: quillbrook [--new-window] [FILE|FOLDER]...
+       quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]
+                  [--jobs N] [--extension EXT] [--files-from FILE [--null]]
+                  [--shard K/N] [--skip-failed] [--json] [--quiet]
+                  [--epub-version 2|3] [--calibre-options OPTIONS]
+                  [--name-template TEMPLATE] [FILE|FOLDER]...
+       quillbrook --watch [the same options but --files-from] FOLDER...
+Converts MOBI e-books into EPUB with calibre, many at a time.
+
+Opens the window and adds the files and folders given to its list, as a drop
+of them on the list does. A folder adds every file of its tree that has one of
+the extensions last entered for &quot;Add All MOBI File(s) In Folder&quot; (at first
+mobi).
+When the program already runs for this user on this display, the files and
+folders go to that window instead, which comes to the front.
+
+With --convert there is no window and no display is needed: the files given,
+and the files of each folder&apos;s tree that have one of the extensions EXT, are
+converted at once. One line per book goes to standard error as it ends, and
+the final message to standard output. The exit status is 0 when every book
+was converted or skipped, 1 when one failed, 2 for a mistake in the options,
+and 128 plus the signal&apos;s number when a signal stopped the run.
+
+With --watch the books in the folders that are not converted yet are
+converted, then every book that arrives in their trees once it is complete,
+until SIGTERM or SIGINT ends the program with status 0.
+
+Options:
+  --new-window        Open a separate window even when the program already runs.
+  --convert           Convert without a window.
+  --output DIR        Save the EPUB files in DIR (which must exist), not
+                      beside their books.
+  --keep-subfolders   Under DIR, keep each book&apos;s path below the folder given.
+  --skip-converted    Skip a book whose EPUB is newer than the book.
+  --jobs N            Run N converters at once (1 to 16).
+  --extension EXT     Take the files with extension EXT from folders (mobi);
+                      several are separated by commas, as in mobi,azw3.
+  --files-from FILE   Also convert the files and folders listed in FILE, one a
+                      line (- for standard input).
+  --null              The list of --files-from is NUL-separated (find -print0).
+  --shard K/N         Convert only the K-th of N shares of the books, chosen by
+                      their paths below the folder given: N machines with
+                      K = 1..N convert every book exactly once.
+  --skip-failed       Skip a book that failed before and has not changed.
+  --json              Write one JSON object per book and a summary to standard
+                      output; the final message goes to standard error.
+  --quiet             Print only failures and the final counts.
+  --epub-version V    Make EPUB 2 (the default, most compatible) or EPUB 3.
+  --calibre-options OPTIONS
+                      Give calibre&apos;s ebook-convert these options too, split
+                      into words as a shell splits them, as in
+                      &quot;--no-default-epub-cover --base-font-size 12&quot;.
+  --name-template TEMPLATE
+                      Name each EPUB from its book&apos;s metadata, as in
+                      &quot;{author}/{title}&quot; (a / makes sub-folders). Fields:
+                      {title} {author} {authors} {series} {series_index}
+                      {year} {language} {publisher} {filename}.
+  --watch             Convert the books that arrive in the folders, until
+                      SIGTERM or SIGINT.
+  -h, --help          Show this help and exit.
+  -v, --version       Show the version and exit.
+  --                  Take every argument after it as a file or folder.
+</source>
+        <translation>Aufruf: quillbrook [--new-window] [DATEI|ORDNER]...
+        quillbrook --convert [--output ORDNER] [--keep-subfolders] [--skip-converted]
+                   [--jobs N] [--extension ENDUNG] [--files-from DATEI [--null]]
+                   [--shard K/N] [--skip-failed] [--json] [--quiet]
+                   [--epub-version 2|3] [--calibre-options OPTIONEN]
+                   [--name-template VORLAGE] [DATEI|ORDNER]...
+        quillbrook --watch [dieselben Optionen außer --files-from] ORDNER...
+Konvertiert MOBI-E-Books mit calibre in EPUB, viele auf einmal.
+
+Öffnet das Fenster und fügt die angegebenen Dateien und Ordner seiner Liste
+hinzu, wie wenn man sie auf die Liste zieht. Ein Ordner fügt jede Datei seines
+Baums hinzu, die eine der Endungen hat, die zuletzt für „MOBI-Ordner
+hinzufügen“ eingegeben wurden (anfangs mobi).
+Läuft das Programm für diesen Benutzer auf diesem Bildschirm schon, gehen die
+Dateien und Ordner stattdessen an jenes Fenster, das nach vorn kommt.
+
+Mit --convert gibt es kein Fenster, und es wird kein Bildschirm gebraucht: die
+angegebenen Dateien und die Dateien im Baum jedes Ordners, die eine der Endungen
+ENDUNG haben, werden sofort konvertiert. Für jedes Buch geht bei seinem Ende
+eine Zeile auf die Standardfehlerausgabe, die Schlussmeldung auf die
+Standardausgabe. Der Exit-Status ist 0, wenn jedes Buch konvertiert oder
+übersprungen wurde, 1, wenn eines fehlschlug, 2 bei einem Fehler in den
+Optionen, und 128 plus die Nummer des Signals, wenn ein Signal den Lauf beendete.
+
+Mit --watch werden die noch nicht konvertierten Bücher der Ordner konvertiert,
+danach jedes Buch, das in ihren Bäumen ankommt, sobald es vollständig ist, bis
+SIGTERM oder SIGINT das Programm mit dem Status 0 beendet.
+
+Optionen:
+  --new-window         Ein eigenes Fenster öffnen, auch wenn das Programm schon läuft.
+  --convert            Ohne Fenster konvertieren.
+  --output ORDNER      Die EPUB-Dateien in ORDNER speichern (der existieren muss),
+                       nicht neben ihren Büchern.
+  --keep-subfolders    Unter ORDNER den Pfad jedes Buchs unterhalb des
+                       angegebenen Ordners beibehalten.
+  --skip-converted     Ein Buch überspringen, dessen EPUB neuer ist als das Buch.
+  --jobs N             N Konverter gleichzeitig laufen lassen (1 bis 16).
+  --extension ENDUNG   Aus Ordnern die Dateien mit der Endung ENDUNG nehmen (mobi);
+                       mehrere werden durch Kommas getrennt, etwa mobi,azw3.
+  --files-from DATEI   Auch die in DATEI aufgeführten Dateien und Ordner
+                       konvertieren, einer pro Zeile (- für die Standardeingabe).
+  --null               Die Liste von --files-from ist durch NUL getrennt
+                       (find -print0).
+  --shard K/N          Nur den K-ten von N Teilen der Bücher konvertieren, gewählt
+                       nach ihren Pfaden unter dem angegebenen Ordner: N Rechner
+                       mit K = 1..N konvertieren jedes Buch genau einmal.
+  --skip-failed        Ein Buch überspringen, das schon fehlschlug und sich seither
+                       nicht geändert hat.
+  --json               Ein JSON-Objekt pro Buch und eine Zusammenfassung auf die
+                       Standardausgabe schreiben; die Schlussmeldung geht auf die
+                       Standardfehlerausgabe.
+  --quiet              Nur Fehlschläge und die Schlusszahlen ausgeben.
+  --epub-version V     EPUB 2 (Vorgabe, am besten verträglich) oder EPUB 3 erzeugen.
+  --calibre-options OPTIONEN
+                       Diese Optionen auch an calibres ebook-convert geben, in
+                       Wörter geteilt wie von einer Shell, wie in
+                       &quot;--no-default-epub-cover --base-font-size 12&quot;.
+  --name-template VORLAGE
+                       Jede EPUB nach den Metadaten ihres Buchs benennen, wie in
+                       &quot;{author}/{title}&quot; (ein / legt Unterordner an). Felder:
+                       {title} {author} {authors} {series} {series_index}
+                       {year} {language} {publisher} {filename}.
+  --watch              Die Bücher konvertieren, die in den Ordnern ankommen, bis
+                       SIGTERM oder SIGINT.
+  -h, --help           Diese Hilfe zeigen und beenden.
+  -v, --version        Die Version zeigen und beenden.
+  --                   Jedes folgende Argument als Datei oder Ordner nehmen.
+</translation>
+    </message>
+    <message>
+        <source>--epub-version takes 2 or 3.</source>
+        <translation>--epub-version nimmt 2 oder 3.</translation>
+    </message>
+    <message>
+        <source>--calibre-options has a quote that is not closed.</source>
+        <translation>--calibre-options hat ein Anführungszeichen, das nicht geschlossen ist.</translation>
+    </message>
+    <message>
+        <source>EPUB version:</source>
+        <translation>EPUB-Version:</translation>
+    </message>
+    <message>
+        <source>Name EPUB files by:</source>
+        <translation>EPUB-Dateien benennen nach:</translation>
+    </message>
+    <message>
+        <source>Other calibre options:</source>
+        <translation>Weitere calibre-Optionen:</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>EPUB 2 (most compatible)</source>
+        <translation>EPUB 2 (am besten verträglich)</translation>
+    </message>
+    <message>
+        <source>EPUB 3</source>
+        <translation>EPUB 3</translation>
+    </message>
+    <message>
+        <source>the book&apos;s file name</source>
+        <translation>dem Dateinamen des Buchs</translation>
+    </message>
+    <message>
+        <source>Empty: the book&apos;s file name. Fields: {title} {author} {authors} {series} {series_index} {year} {language} {publisher} {filename}; a / makes sub-folders.</source>
+        <translation>Leer: der Dateiname des Buchs. Felder: {title} {author} {authors} {series} {series_index} {year} {language} {publisher} {filename}; ein / legt Unterordner an.</translation>
+    </message>
+    <message>
+        <source>Options for calibre&apos;s ebook-convert, as in --no-default-epub-cover</source>
+        <translation>Optionen für calibres ebook-convert, wie --no-default-epub-cover</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n books</source>
+        <translation>
+            <numerusform>%n Buch</numerusform>
+            <numerusform>%n Bücher</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>It failed before and has not changed.</source>
+        <translation>Es ist schon früher fehlgeschlagen und hat sich nicht geändert.</translation>
+    </message>
+    <message>
+        <source>Its EPUB is newer than the book.</source>
+        <translation>Sein EPUB ist neuer als das Buch.</translation>
+    </message>
+    <message>
+        <source>, %1</source>
+        <translation>, %1</translation>
+    </message>
+    <message>
+        <source>less than a minute left</source>
+        <translation>weniger als eine Minute übrig</translation>
+    </message>
+    <message>
+        <source>about %1 min left</source>
+        <translation>noch etwa %1 Min.</translation>
+    </message>
+    <message>
+        <source>about %1 h %2 min left</source>
+        <translation>noch etwa %1 Std. %2 Min.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n books: %2 converted, %3 failed, %4 skipped</source>
+        <translation>
+            <numerusform>%1 von %n Buch: %2 umgewandelt, %3 fehlgeschlagen, %4 übersprungen</numerusform>
+            <numerusform>%1 von %n Büchern: %2 umgewandelt, %3 fehlgeschlagen, %4 übersprungen</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

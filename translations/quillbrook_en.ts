@@ -38,5 +38,19 @@
             <numerusform>%n files were skipped, because they failed before and have not changed.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n books</source>
+        <translation>
+            <numerusform>%n book</numerusform>
+            <numerusform>%n books</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n books: %2 converted, %3 failed, %4 skipped</source>
+        <translation>
+            <numerusform>%1 of %n book: %2 converted, %3 failed, %4 skipped</numerusform>
+            <numerusform>%1 of %n books: %2 converted, %3 failed, %4 skipped</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

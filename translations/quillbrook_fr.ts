@@ -609,7 +609,7 @@
     </message>
     <message>
         <source>Quillbrook: the settings file %1 %2; the defaults are used instead.</source>
-        <translation>Quillbrook : le fichier de réglages %1 %2 ; les valeurs par défaut sont utilisées à la place.</translation>
+        <translation>Quillbrook&#xa0;: le fichier de réglages %1 %2&#xa0;; les valeurs par défaut sont utilisées à la place.</translation>
     </message>
     <message numerus="yes">
         <source>%n files were skipped, because they failed before and have not changed.</source>
@@ -623,10 +623,176 @@
         <translation>Ignore un livre qui a échoué lors d&apos;une conversion précédente et n&apos;a pas changé depuis</translation>
     </message>
     <message>
+        <source>--watch and --convert are two different ways to run; give one.</source>
+        <translation>--watch et --convert sont deux façons différentes de fonctionner&#xa0;; donnez-en une.</translation>
+    </message>
+    <message>
+        <source>--watch watches folders; --files-from is used only with --convert.</source>
+        <translation>--watch surveille des dossiers&#xa0;; --files-from ne s&apos;emploie qu&apos;avec --convert.</translation>
+    </message>
+    <message>
+        <source>--files-from takes a file, or - for standard input.</source>
+        <translation>--files-from prend un fichier, ou - pour l&apos;entrée standard.</translation>
+    </message>
+    <message>
+        <source>--null is used only with --files-from.</source>
+        <translation>--null ne s&apos;emploie qu&apos;avec --files-from.</translation>
+    </message>
+    <message>
+        <source>--shard takes K/N, a share K from 1 to N, as in 2/4.</source>
+        <translation>--shard prend K/N, une part K de 1 à N, comme 2/4.</translation>
+    </message>
+    <message>
+        <source>The list of files &quot;%1&quot; cannot be read: %2.</source>
+        <translation>La liste de fichiers «&#xa0;%1&#xa0;» ne peut pas être lue&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>Skip books that failed before, unless changed</source>
+        <translation>Ignorer les livres déjà en échec, sauf modifiés</translation>
+    </message>
+    <message>
+        <source>it failed before and has not changed.</source>
+        <translation>il a déjà échoué et n&apos;a pas changé.</translation>
+    </message>
+    <message>
+        <source>its EPUB is newer than the book.</source>
+        <translation>son EPUB est plus récent que le livre.</translation>
+    </message>
+    <message>
+        <source>the program was ended by a signal.</source>
+        <translation>le programme a été arrêté par un signal.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be watched: %2.</source>
+        <translation>Le dossier %1 ne peut pas être surveillé&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>%1 is no folder to watch.</source>
+        <translation>%1 n&apos;est pas un dossier à surveiller.</translation>
+    </message>
+    <message>
+        <source>The folders cannot be watched: %1.</source>
+        <translation>Les dossiers ne peuvent pas être surveillés&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation>Conversion en cours</translation>
+    </message>
+    <message>
+        <source>Converted as %1</source>
+        <translation>Converti sous %1</translation>
+    </message>
+    <message>
+        <source>Converted</source>
+        <translation>Converti</translation>
+    </message>
+    <message>
+        <source>Converted, looks damaged</source>
+        <translation>Converti, semble endommagé</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Ignoré</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Arrêté</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The calibre option %1 is not one that calibre&apos;s ebook-convert knows for a MOBI to EPUB conversion.</source>
+        <translation>L&apos;option de calibre %1 n&apos;est pas une option que ebook-convert de calibre connaît pour une conversion de MOBI en EPUB.</translation>
+    </message>
+    <message>
+        <source>The calibre option %1 needs a value.</source>
+        <translation>L&apos;option de calibre %1 demande une valeur.</translation>
+    </message>
+    <message>
+        <source>The calibre option %1 takes no value.</source>
+        <translation>L&apos;option de calibre %1 ne prend pas de valeur.</translation>
+    </message>
+    <message>
+        <source>The calibre options could not be checked: calibre&apos;s ebook-convert did not list its options (%1).</source>
+        <translation>Les options de calibre n&apos;ont pas pu être vérifiées&#xa0;: ebook-convert de calibre n&apos;a pas donné la liste de ses options (%1).</translation>
+    </message>
+    <message>
+        <source>exit status %1</source>
+        <translation>code de sortie %1</translation>
+    </message>
+    <message>
+        <source>The calibre options could not be read: a quote is not closed.</source>
+        <translation>Les options de calibre n&apos;ont pas pu être lues&#xa0;: un guillemet n&apos;est pas fermé.</translation>
+    </message>
+    <message>
+        <source>EPUB %1</source>
+        <translation>EPUB %1</translation>
+    </message>
+    <message>
+        <source>calibre options: %1</source>
+        <translation>options de calibre&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>EPUB names: %1</source>
+        <translation>noms des EPUB&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>The name template has a { without its }.</source>
+        <translation>Le modèle de nom a une { sans sa }.</translation>
+    </message>
+    <message>
+        <source>The name template names an unknown field, %1.</source>
+        <translation>Le modèle de nom nomme un champ inconnu, %1.</translation>
+    </message>
+    <message>
+        <source>Open EPUB</source>
+        <translation>Ouvrir l&apos;EPUB</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Open Log</source>
+        <translation>Ouvrir le journal</translation>
+    </message>
+    <message>
+        <source>Retry Failed Books</source>
+        <translation>Réessayer les livres en échec</translation>
+    </message>
+    <message>
+        <source>Remove Converted Books</source>
+        <translation>Retirer les livres convertis</translation>
+    </message>
+    <message>
+        <source>Copy Report</source>
+        <translation>Copier le rapport</translation>
+    </message>
+    <message>
+        <source>%1 no longer exists.</source>
+        <translation>%1 n&apos;existe plus.</translation>
+    </message>
+    <message>
+        <source>No program could open %1.</source>
+        <translation>Aucun programme n&apos;a pu ouvrir %1.</translation>
+    </message>
+    <message>
         <source>Usage: quillbrook [--new-window] [FILE|FOLDER]...
        quillbrook --convert [--output DIR] [--keep-subfolders] [--skip-converted]
                   [--jobs N] [--extension EXT] [--files-from FILE [--null]]
-                  [--shard K/N] [--skip-failed] [--json] [--quiet] [FILE|FOLDER]...
+                  [--shard K/N] [--skip-failed] [--json] [--quiet]
+                  [--epub-version 2|3] [--calibre-options OPTIONS]
+                  [--name-template TEMPLATE] [FILE|FOLDER]...
        quillbrook --watch [the same options but --files-from] FOLDER...
 Converts MOBI e-books into EPUB with calibre, many at a time.
 
@@ -668,27 +834,39 @@ Options:
   --json              Write one JSON object per book and a summary to standard
                       output; the final message goes to standard error.
   --quiet             Print only failures and the final counts.
+  --epub-version V    Make EPUB 2 (the default, most compatible) or EPUB 3.
+  --calibre-options OPTIONS
+                      Give calibre&apos;s ebook-convert these options too, split
+                      into words as a shell splits them, as in
+                      &quot;--no-default-epub-cover --base-font-size 12&quot;.
+  --name-template TEMPLATE
+                      Name each EPUB from its book&apos;s metadata, as in
+                      &quot;{author}/{title}&quot; (a / makes sub-folders). Fields:
+                      {title} {author} {authors} {series} {series_index}
+                      {year} {language} {publisher} {filename}.
   --watch             Convert the books that arrive in the folders, until
                       SIGTERM or SIGINT.
   -h, --help          Show this help and exit.
   -v, --version       Show the version and exit.
   --                  Take every argument after it as a file or folder.
 </source>
-        <translation>Usage : quillbrook [--new-window] [FICHIER|DOSSIER]...
+        <translation>Usage&#xa0;: quillbrook [--new-window] [FICHIER|DOSSIER]...
          quillbrook --convert [--output DOSSIER] [--keep-subfolders] [--skip-converted]
                     [--jobs N] [--extension EXT] [--files-from FICHIER [--null]]
-                    [--shard K/N] [--skip-failed] [--json] [--quiet] [FICHIER|DOSSIER]...
+                    [--shard K/N] [--skip-failed] [--json] [--quiet]
+                    [--epub-version 2|3] [--calibre-options OPTIONS]
+                    [--name-template MODÈLE] [FICHIER|DOSSIER]...
          quillbrook --watch [les mêmes options sauf --files-from] DOSSIER...
 Convertit des livres numériques MOBI en EPUB avec calibre, plusieurs à la fois.
 
 Ouvre la fenêtre et ajoute à sa liste les fichiers et dossiers donnés, comme
 s&apos;ils y étaient déposés. Un dossier ajoute chaque fichier de son arborescence
-qui porte l&apos;une des extensions saisies en dernier pour « Ajouter les MOBI d&apos;un
-dossier » (au départ mobi).
+qui porte l&apos;une des extensions saisies en dernier pour «&#xa0;Ajouter les MOBI d&apos;un
+dossier&#xa0;» (au départ mobi).
 Si le programme tourne déjà pour cet utilisateur sur cet écran, les fichiers et
 dossiers vont à cette fenêtre, qui passe au premier plan.
 
-Avec --convert, il n&apos;y a pas de fenêtre et aucun écran n&apos;est nécessaire : les
+Avec --convert, il n&apos;y a pas de fenêtre et aucun écran n&apos;est nécessaire&#xa0;: les
 fichiers donnés, et les fichiers de l&apos;arborescence de chaque dossier qui portent
 l&apos;une des extensions EXT, sont convertis aussitôt. Une ligne par livre va sur la
 sortie d&apos;erreur à la fin de sa conversion, et le message final sur la sortie
@@ -700,7 +878,7 @@ Avec --watch, les livres des dossiers pas encore convertis le sont, puis chaque
 livre qui arrive dans leurs arborescences une fois complet, jusqu&apos;à ce que
 SIGTERM ou SIGINT arrête le programme avec le code 0.
 
-Options :
+Options&#xa0;:
   --new-window        Ouvrir une fenêtre à part même si le programme tourne déjà.
   --convert           Convertir sans fenêtre.
   --output DOSSIER    Enregistrer les fichiers EPUB dans DOSSIER (qui doit
@@ -709,7 +887,7 @@ Options :
                       dossier donné.
   --skip-converted    Ignorer un livre dont l&apos;EPUB est plus récent que le livre.
   --jobs N            Faire tourner N convertisseurs à la fois (1 à 16).
-  --extension EXT     Prendre dans les dossiers les fichiers d&apos;extension EXT (mobi) ;
+  --extension EXT     Prendre dans les dossiers les fichiers d&apos;extension EXT (mobi)&#xa0;;
                       plusieurs sont séparées par des virgules, comme mobi,azw3.
   --files-from FICHIER
                       Convertir aussi les fichiers et dossiers listés dans FICHIER,
@@ -717,12 +895,24 @@ Options :
   --null              La liste de --files-from est séparée par des NUL
                       (find -print0).
   --shard K/N         Ne convertir que la K-ième de N parts des livres, choisies
-                      selon leurs chemins sous le dossier donné : N machines
+                      selon leurs chemins sous le dossier donné&#xa0;: N machines
                       avec K = 1..N convertissent chaque livre une seule fois.
   --skip-failed       Ignorer un livre qui a déjà échoué et n&apos;a pas changé depuis.
   --json              Écrire un objet JSON par livre et un résumé sur la sortie
-                      standard ; le message final va sur la sortie d&apos;erreur.
+                      standard&#xa0;; le message final va sur la sortie d&apos;erreur.
   --quiet             N&apos;afficher que les échecs et les totaux finaux.
+  --epub-version V    Produire de l&apos;EPUB 2 (par défaut, le plus compatible) ou de
+                      l&apos;EPUB 3.
+  --calibre-options OPTIONS
+                      Donner aussi ces options à ebook-convert de calibre,
+                      découpées en mots comme le fait un shell, comme dans
+                      «&#xa0;--no-default-epub-cover --base-font-size 12&#xa0;».
+  --name-template MODÈLE
+                      Nommer chaque EPUB d&apos;après les métadonnées de son livre,
+                      comme dans «&#xa0;{author}/{title}&#xa0;» (un / crée des
+                      sous-dossiers). Champs&#xa0;: {title} {author} {authors}
+                      {series} {series_index} {year} {language} {publisher}
+                      {filename}.
   --watch             Convertir les livres qui arrivent dans les dossiers, jusqu&apos;à
                       SIGTERM ou SIGINT.
   -h, --help          Afficher cette aide et quitter.
@@ -731,56 +921,90 @@ Options :
 </translation>
     </message>
     <message>
-        <source>--watch and --convert are two different ways to run; give one.</source>
-        <translation>--watch et --convert sont deux façons différentes de fonctionner ; donnez-en une.</translation>
+        <source>--epub-version takes 2 or 3.</source>
+        <translation>--epub-version prend 2 ou 3.</translation>
     </message>
     <message>
-        <source>--watch watches folders; --files-from is used only with --convert.</source>
-        <translation>--watch surveille des dossiers ; --files-from ne s&apos;emploie qu&apos;avec --convert.</translation>
+        <source>--calibre-options has a quote that is not closed.</source>
+        <translation>--calibre-options a un guillemet qui n&apos;est pas fermé.</translation>
     </message>
     <message>
-        <source>--files-from takes a file, or - for standard input.</source>
-        <translation>--files-from prend un fichier, ou - pour l&apos;entrée standard.</translation>
+        <source>EPUB version:</source>
+        <translation>Version EPUB&#xa0;:</translation>
     </message>
     <message>
-        <source>--null is used only with --files-from.</source>
-        <translation>--null ne s&apos;emploie qu&apos;avec --files-from.</translation>
+        <source>Name EPUB files by:</source>
+        <translation>Nommer les fichiers EPUB d&apos;après&#xa0;:</translation>
     </message>
     <message>
-        <source>--shard takes K/N, a share K from 1 to N, as in 2/4.</source>
-        <translation>--shard prend K/N, une part K de 1 à N, comme 2/4.</translation>
+        <source>Other calibre options:</source>
+        <translation>Autres options de calibre&#xa0;:</translation>
     </message>
     <message>
-        <source>The list of files &quot;%1&quot; cannot be read: %2.</source>
-        <translation>La liste de fichiers « %1 » ne peut pas être lue : %2.</translation>
+        <source>Folder</source>
+        <translation>Dossier</translation>
     </message>
     <message>
-        <source>Skip books that failed before, unless changed</source>
-        <translation>Ignorer les livres déjà en échec, sauf modifiés</translation>
+        <source>State</source>
+        <translation>État</translation>
     </message>
     <message>
-        <source>it failed before and has not changed.</source>
-        <translation>il a déjà échoué et n&apos;a pas changé.</translation>
+        <source>EPUB 2 (most compatible)</source>
+        <translation>EPUB 2 (le plus compatible)</translation>
     </message>
     <message>
-        <source>its EPUB is newer than the book.</source>
-        <translation>son EPUB est plus récent que le livre.</translation>
+        <source>EPUB 3</source>
+        <translation>EPUB 3</translation>
     </message>
     <message>
-        <source>the program was ended by a signal.</source>
-        <translation>le programme a été arrêté par un signal.</translation>
+        <source>the book&apos;s file name</source>
+        <translation>le nom de fichier du livre</translation>
     </message>
     <message>
-        <source>The folder %1 cannot be watched: %2.</source>
-        <translation>Le dossier %1 ne peut pas être surveillé : %2.</translation>
+        <source>Empty: the book&apos;s file name. Fields: {title} {author} {authors} {series} {series_index} {year} {language} {publisher} {filename}; a / makes sub-folders.</source>
+        <translation>Vide&#xa0;: le nom de fichier du livre. Champs&#xa0;: {title} {author} {authors} {series} {series_index} {year} {language} {publisher} {filename}&#xa0;; un / crée des sous-dossiers.</translation>
     </message>
     <message>
-        <source>%1 is no folder to watch.</source>
-        <translation>%1 n&apos;est pas un dossier à surveiller.</translation>
+        <source>Options for calibre&apos;s ebook-convert, as in --no-default-epub-cover</source>
+        <translation>Options pour ebook-convert de calibre, comme --no-default-epub-cover</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n books</source>
+        <translation>
+            <numerusform>%n livre</numerusform>
+            <numerusform>%n livres</numerusform>
+        </translation>
     </message>
     <message>
-        <source>The folders cannot be watched: %1.</source>
-        <translation>Les dossiers ne peuvent pas être surveillés : %1.</translation>
+        <source>It failed before and has not changed.</source>
+        <translation>Il a échoué auparavant et n&apos;a pas changé.</translation>
+    </message>
+    <message>
+        <source>Its EPUB is newer than the book.</source>
+        <translation>Son EPUB est plus récent que le livre.</translation>
+    </message>
+    <message>
+        <source>, %1</source>
+        <translation>, %1</translation>
+    </message>
+    <message>
+        <source>less than a minute left</source>
+        <translation>moins d&apos;une minute restante</translation>
+    </message>
+    <message>
+        <source>about %1 min left</source>
+        <translation>environ %1 min restantes</translation>
+    </message>
+    <message>
+        <source>about %1 h %2 min left</source>
+        <translation>environ %1 h %2 min restantes</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n books: %2 converted, %3 failed, %4 skipped</source>
+        <translation>
+            <numerusform>%1 sur %n livre : %2 convertis, %3 en échec, %4 ignorés</numerusform>
+            <numerusform>%1 sur %n livres : %2 convertis, %3 en échec, %4 ignorés</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
