@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "handledoperation.h"
 #include "logreason.h"
+#include "mobicheck.h"
 #include "paths.h"
 #include "plainreasons.h"
 #include "preparedconverter.h"
@@ -215,21 +216,26 @@ void InputConversion::converterEnded() {
 
 // The last log line that mentions an error; without one, the last line the
 // converter wrote; with an empty log, how the converter ended. The log is read
-// as a stream: a log of any size costs no more memory than one cut line.
+// as a stream: a log of any size costs no more memory than one cut line. A
+// book locked with DRM is named so whatever calibre's line says, since calibre
+// stumbles over some locked books before it looks at their encryption.
 QString InputConversion::reasonFromLog() {
     QString errorText;
     LogReasonLines lines;
+    const auto reasonOfLine = [this](const QString& line) {
+        return isLockedWithDrm(input_) ? lockedBookReason(line) : plainReason(line);
+    };
     op_.step(176, [&] { errorText.clear(); });
     if (!op_.exitIf(178, [&] { return !PathExists(logFile_); }))
         op_.step(180, [&] { lines = reasonLinesOfLog(logFile_); });
     if (!lines.lastErrorLine.isEmpty())
-        op_.step(186, [&] { errorText = plainReason(lines.lastErrorLine); });
+        op_.step(186, [&] { errorText = reasonOfLine(lines.lastErrorLine); });
     if (errorText.isEmpty())
         op_.step(304, [&] {
             errorText =
                 lines.lastNonEmptyLine.isEmpty()
                     ? reasonFromEnding(converter_->endedBySignal(), converter_->exitStatus())
-                    : plainReason(lines.lastNonEmptyLine);
+                    : reasonOfLine(lines.lastNonEmptyLine);
         });
     return errorText;
 }

@@ -54,14 +54,22 @@ const std::array<PlainReasonRow, 9>& plainReasonTable() {
     return table;
 }
 
+QString withConverterLine(const char* sentence, const QString& converterLine) {
+    return QCoreApplication::translate("Quillbrook", sentence) + QStringLiteral(" (") +
+           converterLine + QLatin1Char(')');
+}
+
 } // namespace
 
 QString plainReason(const QString& converterLine) {
     for (const PlainReasonRow& row : plainReasonTable())
         if (row.pattern.match(converterLine).hasMatch())
-            return QCoreApplication::translate("Quillbrook", row.sentence) + QStringLiteral(" (") +
-                   converterLine + QLatin1Char(')');
+            return withConverterLine(row.sentence, converterLine);
     return converterLine;
+}
+
+QString lockedBookReason(const QString& converterLine) {
+    return withConverterLine(lockedBook, converterLine);
 }
 
 } // namespace quillbrook

@@ -10,5 +10,8 @@ namespace quillbrook {
 // one of calibre's messages for a failure that has a plain explanation, and
 // the line unchanged otherwise.
 QString plainReason(const QString& converterLine);
+// The reason of a failed input that is locked with DRM, whatever the
+// converter's line says: "<the DRM sentence> (<the line>)".
+QString lockedBookReason(const QString& converterLine);
 
 } // namespace quillbrook
