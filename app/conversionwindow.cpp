@@ -57,7 +57,7 @@ public:
     }
     void showProgressText(const QString& text) override { w_.ProgressBar1.setFormat(text); }
     void showRestingProgressText() override {
-        w_.ProgressBar1.setFormat(QCoreApplication::translate("Quillbrook", "Progress Bar"));
+        w_.ProgressBar1.setFormat(QCoreApplication::translate("Quillbrook", restingProgressText));
     }
 
     void runEnded(int converted, int taken, std::chrono::milliseconds runTime) override {

@@ -165,7 +165,7 @@ void ConversionEngineTest::progressTextNamesTheLongestConversion() {
 
     QCOMPARE(seen, (QStringList{"Processing: long.mobi (and 2 more)",
                                 "Processing: long.mobi (and 1 more)", "Processing: longer.mobi"}));
-    QCOMPARE(bar.format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(bar.format(), QStringLiteral("Ready"));
 }
 
 void ConversionEngineTest::outputNamesFollowListOrder() {

@@ -140,7 +140,7 @@ void ConversionRunTest::checksStopTheRun() {
     QCOMPARE(fx_->dialogs().shown().constFirst().title, QString());
     QVERIFY(fx_->fakeCalls().isEmpty());
     QVERIFY(!isBusy(form));
-    QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Ready"));
 }
 
 void ConversionRunTest::outputPaths_data() {
@@ -249,7 +249,7 @@ void ConversionRunTest::progressAndPointerFollowTheRun() {
                                        {100, "Processing: four.mobi", true},
                                        {0, "Processing: four.mobi", false}};
     QCOMPARE(seen, expected);
-    QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Ready"));
     QCOMPARE(fx_->dialogs().messages(), QStringList{doneAllConverted(4)});
 }
 
@@ -450,7 +450,7 @@ void ConversionRunTest::unpackFailureStopsTheRunWithOneMessage() {
                                 errorDescription(DllLoadError)));
     QVERIFY(fx_->fakeCalls().isEmpty());
     QVERIFY(!isBusy(fx_->form()));
-    QCOMPARE(fx_->form().ProgressBar1->format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(fx_->form().ProgressBar1->format(), QStringLiteral("Ready"));
 }
 
 void ConversionRunTest::failedStepIsReportedAndTheRunGoesOn() {
