@@ -40,18 +40,6 @@ QString reasonIfFailing(const std::function<void()>& action) {
     }
 }
 
-// The program's own reason when the converter's log gives none.
-QString reasonFromEnding(bool endedBySignal, int exitStatus) {
-    if (endedBySignal)
-        return QCoreApplication::translate("Quillbrook", "the converter was ended by signal SIG%1.")
-            .arg(QLatin1String(sigabbrev_np(exitStatus)));
-    if (exitStatus != 0)
-        return QCoreApplication::translate("Quillbrook", "the converter ended with exit status %1.")
-            .arg(exitStatus);
-    return QCoreApplication::translate("Quillbrook",
-                                       "the converter ended without writing the EPUB file.");
-}
-
 // The book goes on through the per-book launcher; the reason goes to the error stream.
 void reportFallBack(const QString& input, const QString& reason) {
     qWarning("%s", qUtf8Printable(
@@ -140,8 +128,7 @@ QString InputConversion::writeBatchFile() {
     try {
         WriteTextFile(QStringLiteral("exec ") + command + QLatin1Char(' ') + arguments, batchFile_);
     } catch (const Failure& failure) {
-        return QCoreApplication::translate("Quillbrook", "the batch file could not be written: ") +
-               failure.description() + QLatin1Char('.');
+        return batchFileReason(failure);
     }
     return {};
 }
@@ -157,12 +144,10 @@ QString InputConversion::startConverter(bool launcherOnly) {
         started =
             (!launcherOnly && server_ && server_->isReady() && startOne(true)) || startOne(false);
         if (!started)
-            problem = QCoreApplication::translate("Quillbrook",
-                                                  "the converter could not be started (%1).")
-                          .arg(converter_->errorText());
+            problem = converterNotStartedReason(converter_->errorText());
     });
     if (!started && problem.isEmpty())
-        problem = QCoreApplication::translate("Quillbrook", "the converter could not be started.");
+        problem = converterNotStartedReason();
     return problem;
 }
 

@@ -1,6 +1,5 @@
 #include "runoutcomes.h"
 
-#include "failure.h"
 #include "mobicheck.h"
 
 #include <QCoreApplication>
@@ -80,30 +79,6 @@ QString countingLines(const Tally& tally, int converted, int taken) {
 }
 
 } // namespace
-
-QString failureLine(const QString& input, const QString& reason) {
-    return reason.isEmpty()
-               ? input
-               : input + QCoreApplication::translate("Quillbrook", " Error: ") + reason;
-}
-
-QString failureReason(const Failure& failure) {
-    return failure.description() + QLatin1Char('.');
-}
-
-QString stoppedByUserReason() {
-    return QCoreApplication::translate("Quillbrook", "stopped by the user.");
-}
-
-QString notStartedReason() {
-    return QCoreApplication::translate("Quillbrook", "not converted, the run was stopped.");
-}
-
-QString stalledReason(double minutes) {
-    return QCoreApplication::translate(
-               "Quillbrook", "the converter wrote nothing for %1 minutes and was stopped.")
-        .arg(QString::number(minutes));
-}
 
 bool wasStopped(const InputOutcome& outcome) {
     return !outcome.converted && !outcome.skipped &&

@@ -1,26 +1,11 @@
 #pragma once
 
+#include "plainreasons.h"
+
 #include <QString>
 #include <vector>
 
 namespace quillbrook {
-
-class Failure;
-
-// A reason is what went wrong with an input, as one sentence or as the
-// converter's own line, with no lead-in; the final message lists the input
-// with it as "<input> Error: <reason>", and the input alone when the reason
-// is empty.
-QString failureLine(const QString& input, const QString& reason);
-// A failure as a reason: its description, ended with a full stop.
-QString failureReason(const Failure& failure);
-
-// The reasons of the inputs a stopped run did not convert: those whose
-// converter was running, and those not yet started.
-QString stoppedByUserReason();
-QString notStartedReason();
-// The reason of an input whose converter wrote nothing for so many minutes.
-QString stalledReason(double minutes);
 
 // What became of one input of the run.
 struct InputOutcome {
