@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "inputlist.h"
 #include "modaldialog.h"
+#include "qtdialogs.h"
 #include "testenvironment.h"
 #include "translation.h"
 
