@@ -107,16 +107,6 @@ QString absolutePathOf(const QString& argument, const QString& workingFolder) {
     return QDir::cleanPath(QDir(workingFolder).absoluteFilePath(argument));
 }
 
-// A settings store that cannot be read has already been reported by the
-// window's start-up; the folders then get the extension's first value.
-QString folderExtension() {
-    try {
-        return settingKeys::Extension.read();
-    } catch (const Failure&) {
-        return settingKeys::Extension.defaultText;
-    }
-}
-
 // The options of --convert; each but --convert itself is a mistake without it.
 struct ConvertOptions {
     QCommandLineOption convert{QStringLiteral("convert")};
@@ -261,11 +251,10 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
 void addCommandLinePaths(Form1& window, const QStringList& paths) {
     const FolderCommandTarget target{window, *window.ListView1, window.dialogs(),
                                      window.lifetime()};
-    const QStringList folderPatterns = extensionPatterns(folderExtension());
     for (const QString& path : paths) {
         if (window.lifetime().ended())
             return;
-        addPathAsDropped(target, path, folderPatterns);
+        addPathAsDropped(target, path);
     }
 }
 

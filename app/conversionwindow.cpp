@@ -124,7 +124,7 @@ public:
     }
     void showRestingProgressText() override {
         w_.ProgressBar1.setToolTip({});
-        w_.ProgressBar1.setFormat(QCoreApplication::translate("Quillbrook", "Progress Bar"));
+        w_.ProgressBar1.setFormat(QCoreApplication::translate("Quillbrook", restingProgressText));
     }
 
     void runEnded(int converted, int taken, std::chrono::milliseconds runTime) override {

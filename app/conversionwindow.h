@@ -21,6 +21,9 @@ namespace quillbrook {
 class Dialogs;
 class ProgramLifetime;
 
+// The progress bar's text while no run goes on.
+inline constexpr char restingProgressText[] = QT_TRANSLATE_NOOP("Quillbrook", "Ready");
+
 // What the main window keeps for its conversion commands.
 struct ConversionWindowState {
     // The conversion run going on, from the press of "Start Converting" until

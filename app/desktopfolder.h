@@ -15,4 +15,10 @@ QString GetSpecialFolderPath(int folderNumber);
 QString
 GetDesktopFolder(const std::function<QString(int)>& specialFolderPath = GetSpecialFolderPath);
 
+// The output folder a first start offers, followed by one separator: the
+// desktop folder, or the user's home folder when the desktop folder cannot
+// be named or does not exist (a fresh account without a desktop).
+QString
+defaultOutputFolder(const std::function<QString(int)>& specialFolderPath = GetSpecialFolderPath);
+
 } // namespace quillbrook

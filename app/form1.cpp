@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "apptitle.h"
 #include "busystate.h"
+#include "conversionwindow.h"
 #include "desktopfolder.h"
 #include "dialogs.h"
 #include "failure.h"
@@ -137,7 +138,7 @@ void Form1::createControls() {
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(true);
-    ProgressBar1->setFormat(QCoreApplication::translate("Quillbrook", "Progress Bar"));
+    ProgressBar1->setFormat(QCoreApplication::translate("Quillbrook", restingProgressText));
     ProgressBar1->setAlignment(Qt::AlignCenter);
 
     PushButton1 = placeButton(this, "PushButton1",
@@ -293,7 +294,7 @@ void Form1::Form_Load() {
         ListView1->header()->resizeSection(inputlist::folderColumn, twips(2700));
         ListView1->setTextElideMode(Qt::ElideMiddle);
     });
-    op.step(132, [&] { setText1(settingKeys::Text1.read(GetDesktopFolder())); });
+    op.step(132, [&] { setText1(settingKeys::Text1.read(defaultOutputFolder())); });
     op.step(134, [&] {
         const bool selected = settingKeys::Option1.read();
         setOptionSelected(Option1, selected);

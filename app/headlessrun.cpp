@@ -9,6 +9,7 @@
 #include "handledoperation.h"
 #include "nativenames.h"
 #include "paths.h"
+#include "qtdialogs.h"
 #include "runoutcomes.h"
 #include "terminationsignals.h"
 

@@ -5,6 +5,7 @@
 #include "handover.h"
 #include "headlessrun.h"
 #include "nativenames.h"
+#include "qtdialogs.h"
 #include "quillbrookversion.h"
 #include "terminationsignals.h"
 #include "translation.h"

@@ -6,6 +6,7 @@
 #include "handledoperation.h"
 #include "headlessrun.h"
 #include "paths.h"
+#include "qtdialogs.h"
 #include "shard.h"
 #include "terminationsignals.h"
 

@@ -11,6 +11,7 @@
 #include "longmessages.h"
 #include "modaldialog.h"
 #include "peakmemory.h"
+#include "qtdialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

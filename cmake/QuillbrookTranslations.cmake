@@ -12,7 +12,7 @@ find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
 
 set(QUILLBROOK_TRANSLATIONS_DIR ${PROJECT_SOURCE_DIR}/translations)
 set(quillbrook_text_sources)
-foreach(folder core filesystem process archive filelist mobicheck conversion app)
+foreach(folder core dialogs filesystem process archive filelist mobicheck conversion app)
     file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS
         ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h)
     list(APPEND quillbrook_text_sources ${folder_sources})

@@ -5,6 +5,7 @@
 #include "libraryoutputs.h"
 #include "nametemplate.h"
 #include "paths.h"
+#include "plainreasons.h"
 #include "runoutcomes.h"
 
 #include <QCoreApplication>
@@ -27,8 +28,7 @@ QString openNamedFolder(Descriptor& folder, const QString& path) {
         Descriptor(open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.isOpen())
         return {};
-    return QCoreApplication::translate("Quillbrook", "the output folder %1 cannot be written (%2).")
-        .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return unopenableOutputFolderReason(path, errno);
 }
 
 } // namespace
@@ -51,7 +51,7 @@ BookPlan BookDestination::plan(const QString& input, const QString& baseFolder,
     if (QString problem = inputProblem(input); !problem.isEmpty())
         return failed(problem);
     if (!options.toFolder && !options.besideOriginal)
-        return failed(QCoreApplication::translate("Quillbrook", "no save option is selected."));
+        return failed(noSaveOptionReason());
     const QString named = options.toFolder ? options.outputFolder : FolderOf(input);
     const QString stem = outputStem(input);
     const QString subfolder =

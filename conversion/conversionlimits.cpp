@@ -1,5 +1,6 @@
 #include "conversionlimits.h"
 
+#include "plainreasons.h"
 #include "processtable.h"
 #include "runoutcomes.h"
 #include "settingskeys.h"
@@ -39,11 +40,9 @@ QHash<qint64, qint64> ConversionLimits::memoryNow() const {
 
 QString ConversionLimits::exceeded(qint64 runningMilliseconds, qint64 usedBytes) const {
     if (minutes_ > 0 && runningMilliseconds >= std::llround(minutes_ * 60000))
-        return QCoreApplication::translate("Quillbrook", "took longer than %1 minutes.")
-            .arg(plainNumber(minutes_));
+        return tookTooLongReason(plainNumber(minutes_));
     if (megabytes_ > 0 && usedBytes > megabytes_ * bytesPerMegabyte)
-        return QCoreApplication::translate("Quillbrook", "used more than %1 MB of memory.")
-            .arg(plainNumber(megabytes_));
+        return usedTooMuchMemoryReason(plainNumber(megabytes_));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "inputcheck.h"
 
 #include "nativenames.h"
+#include "plainreasons.h"
 #include "regularfile.h"
 #include "runoutcomes.h"
 
@@ -15,7 +16,7 @@ namespace quillbrook {
 
 QString inputProblem(const QString& input) {
     if (hasUndecodableBytes(input))
-        return QCoreApplication::translate("Quillbrook", "its file name is not valid UTF-8.");
+        return undecodableNameReason();
     // Judged on the open file: a name looked at first could be another file
     // by the time it is opened.
     const int descriptor = openRegularFile(input);
@@ -23,10 +24,7 @@ QString inputProblem(const QString& input) {
         close(descriptor);
         return {};
     }
-    if (errno == EINVAL)
-        return QCoreApplication::translate("Quillbrook", "not a regular file.");
-    return errno == ENOENT ? QCoreApplication::translate("Quillbrook", "the file is missing.")
-                           : QCoreApplication::translate("Quillbrook", "the file cannot be read.");
+    return unopenableInputReason(errno);
 }
 
 } // namespace quillbrook

@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "handledoperation.h"
 #include "logreason.h"
+#include "mobicheck.h"
 #include "paths.h"
 #include "plainreasons.h"
 #include "preparedconverter.h"
@@ -37,18 +38,6 @@ QString reasonIfFailing(const std::function<void()>& action) {
     } catch (const Failure& failure) {
         return failureReason(failure);
     }
-}
-
-// The program's own reason when the converter's log gives none.
-QString reasonFromEnding(bool endedBySignal, int exitStatus) {
-    if (endedBySignal)
-        return QCoreApplication::translate("Quillbrook", "the converter was ended by signal SIG%1.")
-            .arg(QLatin1String(sigabbrev_np(exitStatus)));
-    if (exitStatus != 0)
-        return QCoreApplication::translate("Quillbrook", "the converter ended with exit status %1.")
-            .arg(exitStatus);
-    return QCoreApplication::translate("Quillbrook",
-                                       "the converter ended without writing the EPUB file.");
 }
 
 // The book goes on through the per-book launcher; the reason goes to the error stream.
@@ -141,8 +130,7 @@ QString InputConversion::writeBatchFile() {
     try {
         WriteTextFile(QStringLiteral("exec ") + command + QLatin1Char(' ') + arguments, batchFile_);
     } catch (const Failure& failure) {
-        return QCoreApplication::translate("Quillbrook", "the batch file could not be written: ") +
-               failure.description() + QLatin1Char('.');
+        return batchFileReason(failure);
     }
     return {};
 }
@@ -158,12 +146,10 @@ QString InputConversion::startConverter(bool launcherOnly) {
         started =
             (!launcherOnly && server_ && server_->isReady() && startOne(true)) || startOne(false);
         if (!started)
-            problem = QCoreApplication::translate("Quillbrook",
-                                                  "the converter could not be started (%1).")
-                          .arg(converter_->errorText());
+            problem = converterNotStartedReason(converter_->errorText());
     });
     if (!started && problem.isEmpty())
-        problem = QCoreApplication::translate("Quillbrook", "the converter could not be started.");
+        problem = converterNotStartedReason();
     return problem;
 }
 
@@ -218,21 +204,26 @@ void InputConversion::converterEnded() {
 
 // The last log line that mentions an error; without one, the last line the
 // converter wrote; with an empty log, how the converter ended. The log is read
-// as a stream: a log of any size costs no more memory than one cut line.
+// as a stream: a log of any size costs no more memory than one cut line. A
+// book locked with DRM is named so whatever calibre's line says, since calibre
+// stumbles over some locked books before it looks at their encryption.
 QString InputConversion::reasonFromLog() {
     QString errorText;
     LogReasonLines lines;
+    const auto reasonOfLine = [this](const QString& line) {
+        return isLockedWithDrm(input_) ? lockedBookReason(line) : plainReason(line);
+    };
     op_.step(176, [&] { errorText.clear(); });
     if (!op_.exitIf(178, [&] { return !PathExists(logFile_); }))
         op_.step(180, [&] { lines = reasonLinesOfLog(logFile_); });
     if (!lines.lastErrorLine.isEmpty())
-        op_.step(186, [&] { errorText = plainReason(lines.lastErrorLine); });
+        op_.step(186, [&] { errorText = reasonOfLine(lines.lastErrorLine); });
     if (errorText.isEmpty())
         op_.step(304, [&] {
             errorText =
                 lines.lastNonEmptyLine.isEmpty()
                     ? reasonFromEnding(converter_->endedBySignal(), converter_->exitStatus())
-                    : plainReason(lines.lastNonEmptyLine);
+                    : reasonOfLine(lines.lastNonEmptyLine);
         });
     return errorText;
 }

@@ -1,6 +1,7 @@
 #include "libraryoutputs.h"
 
 #include "paths.h"
+#include "plainreasons.h"
 #include "runoutcomes.h"
 
 #include <QCoreApplication>
@@ -26,23 +27,6 @@ std::optional<timespec> regularFileTime(const QString& path) {
 
 bool isLater(const timespec& one, const timespec& other) {
     return one.tv_sec != other.tv_sec ? one.tv_sec > other.tv_sec : one.tv_nsec > other.tv_nsec;
-}
-
-// A link or a file where a sub-folder belongs is refused as a folder.
-QString subfolderReason(const QString& folder, int error) {
-    const QString why = error == ENOTDIR || error == ELOOP
-                            ? QCoreApplication::translate(
-                                  "Quillbrook", "something that is no folder stands in its place")
-                            : QString::fromLocal8Bit(std::strerror(error));
-    return QCoreApplication::translate("Quillbrook", "the folder \"%1\" could not be made (%2).")
-        .arg(folder, why);
-}
-
-QString foreignFolderReason(const QString& folder) {
-    return QCoreApplication::translate(
-               "Quillbrook", "the folder \"%1\" belongs to another user, who could replace what is "
-                             "saved in it.")
-        .arg(folder);
 }
 
 constexpr int folderOnly = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;

@@ -1,7 +1,5 @@
 #include "runoutcomes.h"
 
-#include "apptitle.h"
-#include "failure.h"
 #include "mobicheck.h"
 
 #include <QCoreApplication>
@@ -13,15 +11,6 @@ namespace {
 
 const QString lineBreak = QStringLiteral("\r\n");
 
-QString closingSentence() {
-    return QCoreApplication::translate(
-               "Quillbrook", "were not converted. It may be that they are too big in filesize. "
-                             "Please email ") +
-           supportAddress +
-           QCoreApplication::translate(
-               "Quillbrook", " a screenshot of this error message if you have any questions.");
-}
-
 const char* const renamedHeading = QT_TRANSLATE_NOOP(
     "Quillbrook", "These files were saved under another name, because an earlier file of this "
                   "run has the same name:");
@@ -29,31 +18,67 @@ const char* const renamedHeading = QT_TRANSLATE_NOOP(
 const char* const keptLogsLine =
     QT_TRANSLATE_NOOP("Quillbrook", "The converter's full messages about these files are in: ");
 
+// What the final message tells of a run's outcomes, gathered in one pass.
+struct Tally {
+    QString failures;
+    QString renamed;
+    QString damaged;
+    int skipped = 0;
+    int failedBefore = 0;
+    int neverStarted = 0;
+    bool stopped = false;
+};
+
+Tally tallyOf(const std::vector<InputOutcome>& outcomes) {
+    const QString notStarted = notStartedReason();
+    Tally tally;
+    for (const InputOutcome& outcome : outcomes) {
+        if (outcome.skipped) {
+            ++(outcome.failedBefore ? tally.failedBefore : tally.skipped);
+            continue;
+        }
+        tally.stopped = tally.stopped || wasStopped(outcome);
+        if (!outcome.converted && outcome.error == notStarted)
+            ++tally.neverStarted;
+        else if (!outcome.converted)
+            tally.failures += lineBreak + failureLine(outcome.input, outcome.error);
+        if (outcome.converted && !outcome.renamedTo.isEmpty())
+            tally.renamed += lineBreak + outcome.input + QStringLiteral(" -> ") + outcome.renamedTo;
+        if (outcome.converted && !outcome.damage.isEmpty())
+            tally.damaged += lineBreak + damagedInputLine(outcome.input, outcome.damage);
+    }
+    return tally;
+}
+
+// The counting lines: how the run ended, how many were converted, and how
+// many were skipped or never started.
+QString countingLines(const Tally& tally, int converted, int taken) {
+    QString lines =
+        (tally.stopped ? QCoreApplication::translate("Quillbrook", "Stopped.")
+                       : QCoreApplication::translate("Quillbrook", "Done.")) +
+        lineBreak +
+        QCoreApplication::translate("Quillbrook", "%1 of %n files were converted.", nullptr, taken)
+            .arg(converted);
+    if (tally.skipped > 0)
+        lines +=
+            lineBreak + QCoreApplication::translate(
+                            "Quillbrook",
+                            "%n files were skipped, because their EPUB is newer than the book.",
+                            nullptr, tally.skipped);
+    if (tally.failedBefore > 0)
+        lines += lineBreak + QCoreApplication::translate("Quillbrook",
+                                                         "%n files were skipped, because they "
+                                                         "failed before and have not changed.",
+                                                         nullptr, tally.failedBefore);
+    if (tally.neverStarted > 0)
+        lines +=
+            lineBreak + QCoreApplication::translate(
+                            "Quillbrook", "%n files were not started, because the run was stopped.",
+                            nullptr, tally.neverStarted);
+    return lines;
+}
+
 } // namespace
-
-QString failureLine(const QString& input, const QString& reason) {
-    return reason.isEmpty()
-               ? input
-               : input + QCoreApplication::translate("Quillbrook", " Error: ") + reason;
-}
-
-QString failureReason(const Failure& failure) {
-    return failure.description() + QLatin1Char('.');
-}
-
-QString stoppedByUserReason() {
-    return QCoreApplication::translate("Quillbrook", "stopped by the user.");
-}
-
-QString notStartedReason() {
-    return QCoreApplication::translate("Quillbrook", "not converted, the run was stopped.");
-}
-
-QString stalledReason(double minutes) {
-    return QCoreApplication::translate(
-               "Quillbrook", "the converter wrote nothing for %1 minutes and was stopped.")
-        .arg(QString::number(minutes));
-}
 
 bool wasStopped(const InputOutcome& outcome) {
     return !outcome.converted && !outcome.skipped &&
@@ -74,54 +99,23 @@ QString withOpeningLine(const QString& line, const QString& message) {
 }
 
 QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& keptLogsFolder) {
-    QString failures;
-    QString renamed;
-    QString damaged;
-    qsizetype skipped = 0;
-    qsizetype failedBefore = 0;
-    for (const InputOutcome& outcome : outcomes) {
-        if (outcome.skipped) {
-            ++(outcome.failedBefore ? failedBefore : skipped);
-            continue;
-        }
-        if (!outcome.converted) {
-            failures += lineBreak + failureLine(outcome.input, outcome.error);
-            continue;
-        }
-        if (!outcome.renamedTo.isEmpty())
-            renamed += lineBreak + outcome.input + QStringLiteral(" -> ") + outcome.renamedTo;
-        if (!outcome.damage.isEmpty())
-            damaged += lineBreak + damagedInputLine(outcome.input, outcome.damage);
-    }
-    QString message = QCoreApplication::translate("Quillbrook", "Done.") + lineBreak +
-                      QCoreApplication::translate("Quillbrook", "%1 of %n files were converted.",
-                                                  nullptr, int(outcomes.size()))
-                          .arg(convertedCount(outcomes));
-    if (skipped > 0)
-        message +=
-            lineBreak + QCoreApplication::translate(
-                            "Quillbrook",
-                            "%n files were skipped, because their EPUB is newer than the book.",
-                            nullptr, int(skipped));
-    if (failedBefore > 0)
-        message += lineBreak + QCoreApplication::translate("Quillbrook",
-                                                           "%n files were skipped, because they "
-                                                           "failed before and have not changed.",
-                                                           nullptr, int(failedBefore));
-    if (!failures.isEmpty()) {
+    const Tally tally = tallyOf(outcomes);
+    QString message = countingLines(tally, convertedCount(outcomes), int(outcomes.size()));
+    if (!tally.failures.isEmpty()) {
         message += lineBreak + lineBreak +
                    QCoreApplication::translate("Quillbrook", "These files:") + lineBreak +
-                   failures + lineBreak + lineBreak + closingSentence();
+                   tally.failures + lineBreak + lineBreak +
+                   QCoreApplication::translate("Quillbrook", "were not converted.");
         if (!keptLogsFolder.isEmpty())
             message += lineBreak + lineBreak +
                        QCoreApplication::translate("Quillbrook", keptLogsLine) + keptLogsFolder;
     }
-    if (!renamed.isEmpty())
+    if (!tally.renamed.isEmpty())
         message += lineBreak + lineBreak +
-                   QCoreApplication::translate("Quillbrook", renamedHeading) + renamed;
-    if (!damaged.isEmpty())
+                   QCoreApplication::translate("Quillbrook", renamedHeading) + tally.renamed;
+    if (!tally.damaged.isEmpty())
         message += lineBreak + lineBreak +
-                   QCoreApplication::translate("Quillbrook", damagedInputsHeading) + damaged;
+                   QCoreApplication::translate("Quillbrook", damagedInputsHeading) + tally.damaged;
     return message;
 }
 

@@ -1,26 +1,11 @@
 #pragma once
 
+#include "plainreasons.h"
+
 #include <QString>
 #include <vector>
 
 namespace quillbrook {
-
-class Failure;
-
-// A reason is what went wrong with an input, as one sentence or as the
-// converter's own line, with no lead-in; the final message lists the input
-// with it as "<input> Error: <reason>", and the input alone when the reason
-// is empty.
-QString failureLine(const QString& input, const QString& reason);
-// A failure as a reason: its description, ended with a full stop.
-QString failureReason(const Failure& failure);
-
-// The reasons of the inputs a stopped run did not convert: those whose
-// converter was running, and those not yet started.
-QString stoppedByUserReason();
-QString notStartedReason();
-// The reason of an input whose converter wrote nothing for so many minutes.
-QString stalledReason(double minutes);
 
 // What became of one input of the run.
 struct InputOutcome {
@@ -49,13 +34,14 @@ bool wasStopped(const InputOutcome& outcome);
 // How many of the outcomes are converted inputs.
 int convertedCount(const std::vector<InputOutcome>& outcomes);
 
-// The message that ends a run: "Done.", the line "N of M files were
-// converted." (M the inputs the run took), the number of inputs skipped, then
-// the inputs not converted with their reasons, ended by where the converter's
-// logs of them are kept when that folder is given, then those saved under
-// another name, then the converted ones that look damaged, each section in
-// list order and only when it has entries. Skipped inputs are counted, never
-// listed.
+// The message that ends a run: "Done.", or "Stopped." when the user stopped
+// it, the line "N of M files were converted." (M the inputs the run took),
+// the number of inputs skipped and of those never started, then the inputs
+// not converted with their reasons, ended by where the converter's logs of
+// them are kept when that folder is given, then those saved under another
+// name, then the converted ones that look damaged, each section in list order
+// and only when it has entries. Skipped and never started inputs are counted,
+// never listed.
 QString finalMessage(const std::vector<InputOutcome>& outcomes, const QString& keptLogsFolder = {});
 // The message with a note of its own after it, set apart by an empty line;
 // the message alone when there is no note.

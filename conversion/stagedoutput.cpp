@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "fileidentity.h"
 #include "paths.h"
+#include "plainreasons.h"
 #include "randomname.h"
 
 #include <QCoreApplication>
@@ -69,8 +70,7 @@ public:
         const Descriptor result(
             open(QFile::encodeName(staged_.path_).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!result.isOpen())
-            throw fileFailure(errno, QCoreApplication::translate(
-                                         "Quillbrook", "the converter's result cannot be read"));
+            throw fileFailure(errno, resultUnreadableWording());
         makeHiddenFile();
         const Descriptor& placed = fill(result);
         ours_ = identityOfOpen(placed.get());
@@ -79,28 +79,19 @@ public:
         if (fsync(placed.get()) != 0)
             throw cannotSave(errno);
         if (!ours_ || identityOfNameAt(folder(), name_) != ours_)
-            throw replacedFailure(
-                QCoreApplication::translate("Quillbrook",
-                                            "the result was replaced by another file while it "
-                                            "was saved as %1")
-                    .arg(staged_.output_));
+            throw replacedFailure(resultReplacedWhileSavedWording(staged_.output_));
         if (renameat(folder(), name_.constData(), folder(), staged_.outputName_.constData()) != 0)
             throw cannotSave(errno);
         name_.clear();
         if (identityOfNameAt(folder(), staged_.outputName_) != ours_)
-            throw replacedFailure(
-                QCoreApplication::translate(
-                    "Quillbrook", "the saved result %1 was replaced by another file at once")
-                    .arg(staged_.output_));
+            throw replacedFailure(savedResultReplacedWording(staged_.output_));
     }
 
 private:
     int folder() const { return staged_.folder_->get(); }
 
     Failure cannotSave(int errnoValue) const {
-        return fileFailure(errnoValue, QCoreApplication::translate(
-                                           "Quillbrook", "the result could not be saved as %1")
-                                           .arg(staged_.output_));
+        return fileFailure(errnoValue, resultNotSavedWording(staged_.output_));
     }
 
     // The EPUB tells what the book tells: group and others get no right to
@@ -168,9 +159,7 @@ StagedOutput::StagedOutput(std::shared_ptr<const Descriptor> folder, const QStri
     : output_(output), outputName_(QFile::encodeName(FileNameOf(output))), path_(std::move(staged)),
       folder_(std::move(folder)) {
     if (faccessat(folder_->get(), ".", W_OK, AT_EACCESS) != 0)
-        throw fileFailure(errno, QCoreApplication::translate(
-                                     "Quillbrook", "the output folder %1 cannot be written")
-                                     .arg(FolderOf(output)));
+        throw fileFailure(errno, outputFolderUnwritableWording(FolderOf(output)));
 }
 
 StagedOutput::~StagedOutput() {

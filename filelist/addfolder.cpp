@@ -4,6 +4,7 @@
 #include "attributes.h"
 #include "busystate.h"
 #include "dialogs.h"
+#include "failure.h"
 #include "folderpicker.h"
 #include "folderscan.h"
 #include "handledoperation.h"
@@ -37,6 +38,14 @@ QStringList extensionPatterns(const QString& extensions) {
     for (const QString& extension : extensions.split(separators, Qt::SkipEmptyParts))
         patterns.append(QStringLiteral("*.") + extension);
     return patterns;
+}
+
+QStringList folderAddPatterns() {
+    try {
+        return extensionPatterns(settingKeys::Extension.read());
+    } catch (const Failure&) {
+        return extensionPatterns(settingKeys::Extension.defaultText);
+    }
 }
 
 void forEachFileOfTree(const QString& folder, const QStringList& patterns, Dialogs& dialogs,

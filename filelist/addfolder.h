@@ -50,6 +50,11 @@ void appendFilesOfTree(const FolderCommandTarget& target, const QString& folder,
 // one or several, separated by spaces or commas ("mobi azw3, azw prc" gives
 // "*.mobi", "*.azw3", "*.azw" and "*.prc"); "*" stands for every file.
 QStringList extensionPatterns(const QString& extensions);
+// The patterns of the extensions last entered for "Add All MOBI File(s) In
+// Folder" (at first "mobi"), which every folder added to the list goes by; a
+// settings store that cannot be read, already reported at start-up, gives
+// those of the default.
+QStringList folderAddPatterns();
 
 // "Add All MOBI File(s) In Folder": asks for an extension and a folder, then
 // appends every file of that extension in the folder's tree. The window is busy

@@ -27,10 +27,9 @@ constexpr int waitForFolderAddMs = 50;
 // The window is busy with the listing as with any folder add, so the list
 // refuses removals and reorders meanwhile and a run does not start in it; the
 // default pointer comes back only when no conversion run is going on.
-void addFolderAsDropped(const FolderCommandTarget& target, const QString& folder,
-                        const QStringList& folderPatterns) {
+void addFolderAsDropped(const FolderCommandTarget& target, const QString& folder) {
     const BusyScope busy(target.window, BusyWork::folderAdd);
-    appendFilesOfTree(target, folder, folderPatterns, runStepPlainly);
+    appendFilesOfTree(target, folder, folderAddPatterns(), runStepPlainly);
 }
 
 } // namespace
@@ -107,7 +106,7 @@ void FileDrop::ListView1_OLEDragDrop(const QStringList& paths) {
     for (const QString& path : paths) {
         if (target_.lifetime.ended())
             return;
-        addPathAsDropped(target_, path, {QStringLiteral("*.*")});
+        addPathAsDropped(target_, path);
     }
 }
 
@@ -134,11 +133,10 @@ void takePathAsDropped(const QString& path, Dialogs& dialogs, const FileTaker& t
     }
 }
 
-void addPathAsDropped(const FolderCommandTarget& target, const QString& path,
-                      const QStringList& folderPatterns) {
+void addPathAsDropped(const FolderCommandTarget& target, const QString& path) {
     takePathAsDropped(
         path, target.dialogs, [&](const QString& file) { inputlist::append(target.list, file); },
-        [&](const QString& folder) { addFolderAsDropped(target, folder, folderPatterns); });
+        [&](const QString& folder) { addFolderAsDropped(target, folder); });
 }
 
 } // namespace quillbrook

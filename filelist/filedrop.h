@@ -21,11 +21,10 @@ void takePathAsDropped(const QString& path, Dialogs& dialogs, const FileTaker& t
                        const FileTaker& takeFolder);
 
 // Adds one path to the list as a drop of it does: a file as it is, a folder
-// with every file of its tree that matches any of the patterns. A path that
-// does not exist is passed over; a failure is shown in a message and ends that
-// path only.
-void addPathAsDropped(const FolderCommandTarget& target, const QString& path,
-                      const QStringList& folderPatterns);
+// with every file of its tree that has one of the folder add's extensions
+// (folderAddPatterns). A path that does not exist is passed over; a failure
+// is shown in a message and ends that path only.
+void addPathAsDropped(const FolderCommandTarget& target, const QString& path);
 
 // Batches of paths added to the list one after another, in the order they
 // arrived. A folder's listing keeps the window live, so a batch that arrives
@@ -52,11 +51,11 @@ private:
 };
 
 // Takes files and folders dropped on the list from a file manager: a dropped
-// file is appended as it is, a dropped folder with every file of its tree,
-// in the order of the drop. A drag that is no file list is refused, so the
-// pointer shows that it cannot be dropped. The listing of a dropped folder is
-// a folder add: the window is busy with it meanwhile, and a drop that arrives
-// during another folder add's listing waits until that listing is over.
+// file is appended as it is, a dropped folder with every file of its tree
+// that has one of the folder add's extensions, in the order of the drop. A drag that is no file
+// list is refused, so the pointer shows that it cannot be dropped. The listing of a dropped folder
+// is a folder add: the window is busy with it meanwhile, and a drop that arrives during another
+// folder add's listing waits until that listing is over.
 class FileDrop : public QObject {
     Q_OBJECT
 

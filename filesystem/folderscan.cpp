@@ -9,9 +9,7 @@
 #include "paths.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <climits>
@@ -68,18 +66,6 @@ bool matchesFilePattern(const QString& name, const QString& pattern) {
     if (wildcardMatch(name, pattern))
         return true;
     return pattern.endsWith(QLatin1String(".*")) && wildcardMatch(name, pattern.chopped(2));
-}
-
-// A folder the scan neither searches nor passes on, unless it is the root.
-bool isHiddenSystemFolder(unsigned attributes, bool isRoot) {
-    const bool hiddenSystem =
-        attributes == (DirectoryAttribute | SystemAttribute | HiddenAttribute) ||
-        attributes == (DirectoryAttribute | SystemAttribute | HiddenAttribute | AliasAttribute);
-    return hiddenSystem && !isRoot;
-}
-
-bool isRootFolder(const QString& path) {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == QLatin1String("/");
 }
 
 // A sub-folder the scan takes: a name it can pass on intact and that holds no
@@ -223,12 +209,7 @@ void FolderScan::collectSubFolders(FoundFolder& folder, qsizetype position, int 
                           QStringLiteral("GetSubDirectories2016"));
     };
     steps.step(114, [&] { live_.keepLive(); });
-    const bool isRoot = folder.parent < 0 && isRootFolder(folder.path);
-    if (steps.exitIf(116, [&] {
-            requireFound();
-            return isHiddenSystemFolder(attributesAt(parent, folder.name), isRoot);
-        }))
-        return;
+    steps.step(116, requireFound);
     steps.skipFailures();
     requireFound();
     OpenFolder opened = openFolderAt(parent, folder.name);
@@ -250,9 +231,7 @@ bool FolderScan::passesUp(const FoundFolder& folder, int parent) {
     if (op_.exitIf(154, [&] { return kindAt(parent, folder.name) != PathKind::Folder; }))
         return false;
     op_.step(156, [&] { live_.keepLive(); });
-    return !op_.abandoned() && !op_.exitIf(158, [&] {
-        return isHiddenSystemFolder(attributesAt(parent, folder.name), false);
-    });
+    return !op_.abandoned();
 }
 
 // Lists the sub-folders of the level's folders into the level below, when

@@ -72,7 +72,7 @@ using FolderSet = QStringList;
 // Extends the folder set in place with every folder below its entries, level
 // by level: first the folders one level below the entries, grouped by parent,
 // then those one level further down, and so on (all levels when recursive).
-// Passes over hidden system folders, paths the system's limit does not
+// Passes over paths the system's limit does not
 // allow, and names that are no valid UTF-8 or hold "?". Each folder, known by
 // its device and inode, is taken once, where the scan first reaches it: a
 // folder reached again through a link or a mount is passed over, and so is

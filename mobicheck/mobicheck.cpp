@@ -69,13 +69,20 @@ std::optional<QString> libmobiDamage(std::FILE* file) {
     return std::nullopt;
 }
 
+// The file opened for reading when it is a regular file; null with errno set
+// otherwise.
+BookFile openBook(const QString& mobiPath) {
+    const int descriptor = openRegularFile(mobiPath);
+    BookFile file(descriptor < 0 ? nullptr : fdopen(descriptor, "rb"), &std::fclose);
+    if (descriptor >= 0 && !file)
+        close(descriptor);
+    return file;
+}
+
 } // namespace
 
 std::optional<QString> damageOf(const QString& mobiPath) {
-    const int descriptor = openRegularFile(mobiPath);
-    const BookFile file(descriptor < 0 ? nullptr : fdopen(descriptor, "rb"), &std::fclose);
-    if (descriptor >= 0 && !file)
-        close(descriptor);
+    const BookFile file = openBook(mobiPath);
     if (!file && errno == EINVAL)
         return QCoreApplication::translate("Quillbrook", "The file is not a regular file");
     if (!file)
@@ -84,6 +91,15 @@ std::optional<QString> damageOf(const QString& mobiPath) {
     if (auto tableDamage = recordTableDamage(file.get()))
         return tableDamage;
     return libmobiDamage(file.get());
+}
+
+bool isLockedWithDrm(const QString& mobiPath) {
+    if (!isMobiBook(mobiPath))
+        return false;
+    const BookFile file = openBook(mobiPath);
+    const LoadedBook book(mobi_init(), &mobi_free);
+    return file && book && mobi_load_file(book.get(), file.get()) == MOBI_SUCCESS &&
+           mobi_is_encrypted(book.get());
 }
 
 QString damagedInputLine(const QString& mobiPath, const QString& reason) {

@@ -25,6 +25,11 @@ bool isMobiBook(const QString& path);
 // file and never writes; safe on any content.
 std::optional<QString> damageOf(const QString& mobiPath);
 
+// Whether the file is a MOBI book whose header libmobi reads as encrypted
+// (DRM), which no converter reads without the key. Reads the file and never
+// writes; false for anything it cannot read as a MOBI book.
+bool isLockedWithDrm(const QString& mobiPath);
+
 // One line of the damaged-inputs section: the input's path and the reason.
 QString damagedInputLine(const QString& mobiPath, const QString& reason);
 

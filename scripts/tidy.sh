@@ -7,5 +7,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-folders='core|filesystem|process|archive|filelist|mobicheck|conversion|app'
+folders='core|dialogs|filesystem|process|archive|filelist|mobicheck|conversion|app'
 run-clang-tidy -quiet -p build/release -j "$(nproc)" "^$PWD/($folders)/"

@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "handledoperation.h"
 #include "jsonreport.h"
+#include "qtdialogs.h"
 #include "shard.h"
 #include "testenvironment.h"
 #include "testfiles.h"

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "inputlist.h"
+#include "qtdialogs.h"
 #include "testenvironment.h"
 
 #include <QApplication>

@@ -4,16 +4,21 @@
 #include "form1.h"
 #include "scripteddialogs.h"
 #include "testenvironment.h"
+#include "testfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -42,6 +47,7 @@ private slots:
     void init();
     void cleanup();
 
+    void emptyStoreSelectsTheFirstOptionAndStoresTheDesktop_data();
     void emptyStoreSelectsTheFirstOptionAndStoresTheDesktop();
     void storedOptions_data();
     void storedOptions();
@@ -73,12 +79,31 @@ void StartupTest::cleanup() {
     QCOMPARE(dialogs_.unusedAnswers(), QString());
 }
 
+// A fresh account may have no desktop folder: the home folder is offered
+// then, so the first Start does not meet a folder that does not exist.
+void StartupTest::emptyStoreSelectsTheFirstOptionAndStoresTheDesktop_data() {
+    QTest::addColumn<bool>("desktopExists");
+    QTest::newRow("desktop folder") << true;
+    QTest::newRow("no desktop folder") << false;
+}
+
 void StartupTest::emptyStoreSelectsTheFirstOptionAndStoresTheDesktop() {
+    QFETCH(bool, desktopExists);
+    QTemporaryDir home;
+    const QString desktop = home.filePath(QStringLiteral("Desktop"));
+    if (desktopExists)
+        QVERIFY(QDir().mkdir(desktop));
+    // The desktop folder the desktop's user-dirs.dirs names, as xdg-user-dirs writes it.
+    const QString userDirs =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/user-dirs.dirs");
+    test::writeFile(userDirs, "XDG_DESKTOP_DIR=\"" + QFile::encodeName(desktop) + "\"\n");
+    const auto removeUserDirs = qScopeGuard([&] { QFile::remove(userDirs); });
+
     const auto form = start();
-    const QString desktop = GetDesktopFolder();
-    QVERIFY(desktop.endsWith(QLatin1Char('/')));
-    QCOMPARE(form->Text1->text(), desktop);
-    QCOMPARE(test::storedSetting("Text1"), desktop);
+    const QString offered = desktopExists ? desktop + QLatin1Char('/') : QDir::homePath() + '/';
+    QCOMPARE(form->Text1->text(), offered);
+    QCOMPARE(test::storedSetting("Text1"), offered);
     QVERIFY(form->Option1->isChecked());
     QVERIFY(!form->Option2->isChecked());
     QVERIFY(form->Frame3->isEnabled());
@@ -175,6 +200,7 @@ void StartupTest::applicationTitle() {
 void StartupTest::desktopFolder() {
     QCOMPARE(GetDesktopFolder([](int) { return QStringLiteral("/home/reader/Desktop"); }),
              QStringLiteral("/home/reader/Desktop/"));
+    QCOMPARE(defaultOutputFolder([](int) { return QString(); }), QDir::homePath() + '/');
     QCOMPARE(GetSpecialFolderPath(5), QString());
     try {
         GetDesktopFolder([](int) { return QString(); });
@@ -200,7 +226,7 @@ void StartupTest::windowLayout() {
     QCOMPARE(form->ListView1->columnCount(), 3);
     QCOMPARE(form->ListView1->headerItem()->text(0), QStringLiteral("MOBI File(s)"));
     QVERIFY(form->ListView1->toolTip().startsWith("Drag and drop files here. Double-click"));
-    QCOMPARE(form->ProgressBar1->format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form->ProgressBar1->format(), QStringLiteral("Ready"));
     QCOMPARE(form->Frame2->title(), QStringLiteral("Save Option"));
     QCOMPARE(form->Frame3->parentWidget(), form->Frame2);
     QCOMPARE(form->Text1->parentWidget(), form->Frame3);

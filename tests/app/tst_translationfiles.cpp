@@ -9,8 +9,8 @@ namespace {
 // The program's sources, as the build's update_translations target reads them.
 QStringList programSources() {
     QStringList sources;
-    for (const char* folder : {"core", "filesystem", "process", "archive", "filelist", "mobicheck",
-                               "conversion", "app"}) {
+    for (const char* folder : {"core", "dialogs", "filesystem", "process", "archive", "filelist",
+                               "mobicheck", "conversion", "app"}) {
         QDirIterator entries(QStringLiteral(QUILLBROOK_SOURCE_DIR "/") + QLatin1String(folder),
                              {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                              QDirIterator::Subdirectories);

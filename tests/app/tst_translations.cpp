@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "inputlist.h"
 #include "modaldialog.h"
+#include "qtdialogs.h"
 #include "testenvironment.h"
 #include "translation.h"
 
@@ -190,8 +191,8 @@ void TranslationsTest::stopQuestionAndFinalMessageAreInTheDesktopLanguage() {
     QCOMPARE(answers, inDesktopLanguage(QStringLiteral("Ja|Nein"), QStringLiteral("Oui|Non"))
                           .split(QLatin1Char('|')));
     const QString converted =
-        inDesktopLanguage(QStringLiteral("Fertig.\n0 von 1 Datei wurde konvertiert."),
-                          QStringLiteral("Terminé.\nFichier converti\u00a0: 0 sur 1."));
+        inDesktopLanguage(QStringLiteral("Abgebrochen.\n0 von 1 Datei wurde konvertiert."),
+                          QStringLiteral("Arrêté.\nFichier converti\u00a0: 0 sur 1."));
     QVERIFY2(finalMessage.startsWith(converted), qPrintable(finalMessage));
     QTRY_COMPARE(form.PushButton2->text(),
                  inDesktopLanguage(QStringLiteral("Konvertieren starten"),

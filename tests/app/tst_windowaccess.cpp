@@ -400,7 +400,7 @@ void WindowAccessTest::everyControlIsNamed() {
 
 void WindowAccessTest::progressTextIsTheDescription() {
     startWindow();
-    QCOMPARE(accessibleText(form_->ProgressBar1, QAccessible::Description), "Progress Bar");
+    QCOMPARE(accessibleText(form_->ProgressBar1, QAccessible::Description), "Ready");
     form_->ProgressBar1->setValue(50);
     form_->ProgressBar1->setFormat("Processing: a.mobi");
     QCOMPARE(accessibleText(form_->ProgressBar1, QAccessible::Description), "Processing: a.mobi");

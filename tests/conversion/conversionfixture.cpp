@@ -1,6 +1,5 @@
 #include "conversionfixture.h"
 
-#include "apptitle.h"
 #include "busystate.h"
 #include "inputlist.h"
 #include "testenvironment.h"
@@ -187,13 +186,9 @@ QString doneAllConverted(int taken) {
 QString doneWithFailures(const QString& failureList, int converted, const QString& keptLogs) {
     // Each failed input's entry begins with its line break.
     const int failed = int(failureList.count(QStringLiteral("\r\n")));
-    QString message =
-        doneLine(converted, converted + failed) + QStringLiteral("\r\n\r\nThese files:\r\n") +
-        failureList +
-        QStringLiteral("\r\n\r\nwere not converted. It may be that they are too big in "
-                       "filesize. Please email ") +
-        supportAddress +
-        QStringLiteral(" a screenshot of this error message if you have any questions.");
+    QString message = doneLine(converted, converted + failed) +
+                      QStringLiteral("\r\n\r\nThese files:\r\n") + failureList +
+                      QStringLiteral("\r\n\r\nwere not converted.");
     if (!keptLogs.isEmpty())
         message +=
             QStringLiteral("\r\n\r\nThe converter's full messages about these files are in: ") +
@@ -204,6 +199,21 @@ QString doneWithFailures(const QString& failureList, int converted, const QStrin
 QString doneWithFailureEntries(const QStringList& entries, int converted, const QString& keptLogs) {
     return doneWithFailures(QStringLiteral("\r\n") + entries.join(QStringLiteral("\r\n")),
                             converted, keptLogs);
+}
+
+QString stoppedWithFailureEntries(const QStringList& cutOff, int converted, int neverStarted) {
+    const int taken = converted + int(cutOff.size()) + neverStarted;
+    QString message =
+        QStringLiteral("Stopped.\r\n") +
+        QCoreApplication::translate("Quillbrook", "%1 of %n files were converted.", nullptr, taken)
+            .arg(converted);
+    if (neverStarted > 0)
+        message += QStringLiteral("\r\n") +
+                   QCoreApplication::translate(
+                       "Quillbrook", "%n files were not started, because the run was stopped.",
+                       nullptr, neverStarted);
+    return message + QStringLiteral("\r\n\r\nThese files:\r\n\r\n") +
+           cutOff.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nwere not converted.");
 }
 
 bool processEnds(qint64 pid) {

@@ -92,6 +92,9 @@ QString doneWithFailures(const QString& failureList, int converted = 0,
 // The same for a list of entries, each an input with its reason.
 QString doneWithFailureEntries(const QStringList& entries, int converted = 0,
                                const QString& keptLogs = {});
+// The final message of a stopped run: the inputs cut off are listed with
+// their reasons, those never started counted; it converted so many besides.
+QString stoppedWithFailureEntries(const QStringList& cutOff, int converted, int neverStarted);
 
 // Waits a little for the process to be gone; false when it is still there.
 bool processEnds(qint64 pid);

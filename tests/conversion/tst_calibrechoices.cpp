@@ -1,6 +1,7 @@
 #include "calibrebooks.h"
 #include "conversionfixture.h"
 #include "dialogs.h"
+#include "qtdialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

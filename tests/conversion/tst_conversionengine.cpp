@@ -25,7 +25,6 @@ const QString stopQuestion =
     QStringLiteral("Stop converting? The files being converted now are stopped, and the files not "
                    "yet started are not converted.");
 const QString stoppedByUser = QStringLiteral(" Error: stopped by the user.");
-const QString notStarted = QStringLiteral(" Error: not converted, the run was stopped.");
 
 } // namespace
 
@@ -167,7 +166,7 @@ void ConversionEngineTest::progressTextNamesTheLongestConversion() {
 
     QCOMPARE(seen, (QStringList{"Processing: long.mobi (and 2 more)",
                                 "Processing: long.mobi (and 1 more)", "Processing: longer.mobi"}));
-    QCOMPARE(bar.format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(bar.format(), QStringLiteral("Ready"));
     QCOMPARE(bar.toolTip(), QString());
 }
 
@@ -210,9 +209,9 @@ void ConversionEngineTest::stopEndsEveryConverterAndNamesEachInput() {
 
     QCOMPARE(form.PushButton2->text(), QStringLiteral("Start Converting"));
     QVERIFY(form.PushButton6->isEnabled());
-    QCOMPARE(fx_->dialogs().messages().constLast(),
-             doneWithFailureEntries({first + stoppedByUser, second + stoppedByUser,
-                                     third + notStarted, fourth + notStarted}));
+    QCOMPARE(
+        fx_->dialogs().messages().constLast(),
+        test::stoppedWithFailureEntries({first + stoppedByUser, second + stoppedByUser}, 0, 2));
     QCOMPARE(fx_->fakeCalls().size(), 2);
     QCOMPARE(readAll(earlier), QByteArray("an earlier result"));
     QCOMPARE(QDir(fx_->files()).entryList(QDir::Files | QDir::Hidden),
@@ -272,7 +271,7 @@ void ConversionEngineTest::converterEndsWhileTheStopQuestionIsOpen() {
 
     QCOMPARE(fx_->dialogs().messages().size(), 2);
     QCOMPARE(fx_->dialogs().messages().constLast(),
-             doneWithFailureEntries({second + stoppedByUser}, 1));
+             test::stoppedWithFailureEntries({second + stoppedByUser}, 1, 0));
     QCOMPARE(readAll(fx_->files() + QStringLiteral("/first.epub")), QByteArray("sleep 0.3"));
     QVERIFY(!QFile::exists(fx_->files() + QStringLiteral("/second.epub")));
     verifyNothingLeft();

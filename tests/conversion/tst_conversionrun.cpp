@@ -141,7 +141,7 @@ void ConversionRunTest::checksStopTheRun() {
     QCOMPARE(fx_->dialogs().shown().constFirst().title, QString());
     QVERIFY(fx_->fakeCalls().isEmpty());
     QVERIFY(!isBusy(form));
-    QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Ready"));
 }
 
 void ConversionRunTest::outputPaths_data() {
@@ -254,7 +254,7 @@ void ConversionRunTest::progressAndPointerFollowTheRun() {
     QCOMPARE(values, (QList<int>{25, 50, 75, 100, 0}));
     QCOMPARE(seen.constLast().text,
              QStringLiteral("4 of 4 books: 4 converted, 0 failed, 0 skipped"));
-    QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(form.ProgressBar1->format(), QStringLiteral("Ready"));
     QCOMPARE(fx_->dialogs().messages(), QStringList{doneAllConverted(4)});
 }
 
@@ -460,7 +460,7 @@ void ConversionRunTest::unpackFailureStopsTheRunWithOneMessage() {
                                 errorDescription(DllLoadError)));
     QVERIFY(fx_->fakeCalls().isEmpty());
     QVERIFY(!isBusy(fx_->form()));
-    QCOMPARE(fx_->form().ProgressBar1->format(), QStringLiteral("Progress Bar"));
+    QCOMPARE(fx_->form().ProgressBar1->format(), QStringLiteral("Ready"));
 }
 
 void ConversionRunTest::failedStepIsReportedAndTheRunGoesOn() {

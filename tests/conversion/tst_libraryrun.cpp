@@ -313,7 +313,12 @@ void LibraryRunTest::stoppedRunIsResumedByRunningItAgain() {
 
     fx_->press();
     QCOMPARE(filesBelow(output_), QStringList{"a.epub"});
-    QVERIFY(fx_->dialogs().messages().constLast().contains(books[3] + " Error: not converted"));
+    const QString stopped = fx_->dialogs().messages().constLast();
+    QVERIFY2(stopped.startsWith(QStringLiteral("Stopped.\r\n1 of 4 files were converted.\r\n2 "
+                                               "files were not started, because the run was "
+                                               "stopped.\r\n")) &&
+                 !stopped.contains(books[3]),
+             qPrintable(stopped));
     const qsizetype callsBefore = fx_->fakeCalls().size();
     fx_->form().ProgressBar1->disconnect(&fx_->form());
     fx_->dialogs().forget();

@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 using namespace quillbrook;
 
@@ -16,15 +15,6 @@ const QString lockedBook =
 const QString incompleteBook = QStringLiteral("the file is not a complete MOBI book");
 const QString outOfMemory = QStringLiteral("calibre ran out of memory");
 const QString calibreCannotStart = QStringLiteral("calibre is not installed or could not start");
-
-// A copy of a MOBI book whose header names encryption type 2 (Mobipocket's
-// DRM). The header is the first record; the list of records starts at byte 78
-// of the Palm database and the encryption type is the header's seventh field.
-QByteArray lockedCopy(QByteArray book) {
-    const auto firstRecord = qFromBigEndian<quint32>(book.constData() + 78);
-    qToBigEndian<quint16>(2, book.data() + firstRecord + 12);
-    return book;
-}
 
 QByteArray sampleBook() {
     return test::readFile(test::builtProgramFolder() + QStringLiteral("/Samples/Two-Sonnets.mobi"));
@@ -131,7 +121,7 @@ void PlainReasonsTest::calibresOwnLinesAreExplained_data() {
     QTest::addColumn<QString>("sentence");
     const QString systemPath = qEnvironmentVariable("PATH");
     QVERIFY2(sampleBook().startsWith("Two_Sonnets"), "the sample book is missing");
-    QTest::newRow("locked") << lockedCopy(sampleBook()) << systemPath << lockedBook;
+    QTest::newRow("locked") << test::lockedCopy(sampleBook()) << systemPath << lockedBook;
     QTest::newRow("cut short") << sampleBook().left(100) << systemPath << incompleteBook;
     QTest::newRow("text named .mobi")
         << QByteArray("These are notes, not a book.\n").repeated(8) << systemPath << incompleteBook;

@@ -11,9 +11,7 @@ Q_DECLARE_METATYPE(Outcomes)
 
 namespace {
 
-const QString closing = QStringLiteral(
-    "were not converted. It may be that they are too big in filesize. Please email "
-    "support@quillbrook.example a screenshot of this error message if you have any questions.");
+const QString closing = QStringLiteral("were not converted.");
 const QString renamedHeading =
     QStringLiteral("These files were saved under another name, because an earlier file of this "
                    "run has the same name:");
@@ -35,6 +33,14 @@ InputOutcome skipped(const QString& input, const QString& renamedTo = {}) {
     InputOutcome outcome{input, false, {}, renamedTo, {}};
     outcome.skipped = true;
     return outcome;
+}
+
+InputOutcome stoppedRunning(const QString& input) {
+    return failed(input, stoppedByUserReason());
+}
+
+InputOutcome neverStarted(const QString& input) {
+    return failed(input, notStartedReason());
 }
 
 } // namespace
@@ -114,6 +120,26 @@ void RunOutcomesTest::finalMessage_data() {
            "is newer than the book.\r\n\r\n"
            "These files:\r\n\r\n/f.mobi Error: no\r\n\r\n" +
                closing + "\r\n\r\n" + renamedHeading + "\r\n/r.mobi -> r (2).epub";
+    // A stopped run says so; the books it never started are one counted line,
+    // and only the failures and the books cut off are listed.
+    QTest::newRow("stopped, with books never started")
+        << Outcomes{converted("/a.mobi"),    failed("/b.mobi", "bad"), stoppedRunning("/c.mobi"),
+                    neverStarted("/d.mobi"), neverStarted("/e.mobi"),  skipped("/s.mobi")}
+        << QString()
+        << "Stopped.\r\n1 of 6 files were converted.\r\n1 file was skipped, because its EPUB "
+           "is newer than the book.\r\n2 files were not started, because the run was "
+           "stopped.\r\n\r\nThese files:\r\n\r\n/b.mobi Error: bad\r\n/c.mobi Error: stopped "
+           "by the user.\r\n\r\n" +
+               closing;
+    QTest::newRow("stopped before any book started")
+        << Outcomes{neverStarted("/a.mobi"), neverStarted("/b.mobi")} << QString()
+        << "Stopped.\r\n0 of 2 files were converted.\r\n2 files were not started, because "
+           "the run was stopped.";
+    QTest::newRow("stopped while the last books ran")
+        << Outcomes{converted("/a.mobi"), stoppedRunning("/b.mobi")} << QString()
+        << "Stopped.\r\n1 of 2 files were converted.\r\n\r\nThese files:\r\n\r\n/b.mobi "
+           "Error: stopped by the user.\r\n\r\n" +
+               closing;
 }
 
 void RunOutcomesTest::finalMessage() {

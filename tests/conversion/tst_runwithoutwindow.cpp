@@ -69,6 +69,8 @@ private slots:
     void cleanupTestCase();
     void runTellsEachEndAndTheFinalMessage_data();
     void runTellsEachEndAndTheFinalMessage();
+    void lockedBookIsNamedSo_data();
+    void lockedBookIsNamedSo();
 
 private:
     QTemporaryDir fake_;
@@ -144,6 +146,43 @@ void RunWithoutWindowTest::runTellsEachEndAndTheFinalMessage() {
     QCOMPARE(
         QDir(temporary_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
         QStringList());
+}
+
+// calibre stumbles over some locked books before it looks at their
+// encryption; the reason names the lock, with calibre's line after it.
+void RunWithoutWindowTest::lockedBookIsNamedSo_data() {
+    QTest::addColumn<int>("encryptionType"); // 0: not locked
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("not locked") << 0 << false;
+    QTest::newRow("old Mobipocket DRM") << 1 << true;
+    QTest::newRow("Mobipocket DRM") << 2 << true;
+}
+
+void RunWithoutWindowTest::lockedBookIsNamedSo() {
+    QFETCH(int, encryptionType);
+    QFETCH(bool, locked);
+    QTemporaryDir books;
+    const QString book = books.filePath(QStringLiteral("a.mobi"));
+    test::writeFile(book,
+                    test::lockedCopy(test::readFile(test::builtProgramFolder() +
+                                                    QStringLiteral("/Samples/Two-Sonnets.mobi")),
+                                     quint16(encryptionType)));
+    test::ScriptedDialogs dialogs;
+    ProgramLifetime lifetime;
+    Told told;
+    QObject owner;
+
+    auto* run = new ConversionRun({dialogs, lifetime, test::builtProgramFolder()},
+                                  std::make_unique<ListFrontEnd>(QStringList{book}, told), &owner);
+    run->start();
+    QVERIFY(QTest::qWaitFor([&] { return told.run == nullptr; }, 30000));
+
+    QCOMPARE(told.finished.size(), 1);
+    const QString lockedReason = QStringLiteral("1/1 failed:the book is locked with DRM (copy "
+                                                "protection), which calibre does not remove (");
+    QVERIFY2(told.finished.constFirst().startsWith(lockedReason) == locked,
+             qPrintable(told.finished.constFirst()));
+    QCOMPARE(told.messages.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(RunWithoutWindowTest)

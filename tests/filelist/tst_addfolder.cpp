@@ -185,8 +185,8 @@ void AddFolderTest::itemsRememberTheFolderTheyCameWith() {
     clickAddFolder();
     const FolderCommandTarget target{*fixture_->form, *fixture_->form->ListView1, fixture_->dialogs,
                                      fixture_->form->lifetime()};
-    addPathAsDropped(target, fixture_->root() + "/F/x", {"*.*"});
-    addPathAsDropped(target, fixture_->root() + "/F/a.mobi", {"*.*"});
+    addPathAsDropped(target, fixture_->root() + "/F/x");
+    addPathAsDropped(target, fixture_->root() + "/F/a.mobi");
     QTreeWidget& list = *fixture_->form->ListView1;
     QCOMPARE(fixture_->items(), fixture_->below({"F/y/z/e.mobi", "F/x/d.mobi", "F/a.mobi"}));
     QCOMPARE(inputlist::itemBaseFolder(list, 1), fixture_->root() + "/F/y/");

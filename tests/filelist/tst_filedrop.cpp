@@ -1,6 +1,7 @@
 #include "busystate.h"
 #include "filetree.h"
 #include "listfixture.h"
+#include "testenvironment.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -66,6 +67,7 @@ private:
 };
 
 void FileDropTest::init() {
+    test::clearSettingsStore();
     fixture_ = std::make_unique<test::ListFixture>();
     test::makeTree(fixture_->root(), {"one.txt", "~tmp.mobi", "two.mobi", "A/a.mobi", "A/.hidden",
                                       "A/~tmp.mobi", "A/sub/b.epub", "A/sub/deeper/c", "B/d.mobi",
@@ -78,28 +80,40 @@ void FileDropTest::cleanup() {
     fixture_.reset();
 }
 
+// A dropped folder takes the files with the extensions last entered for a
+// folder add (at first "mobi"), as a folder on the command line does; a
+// dropped file is taken whatever its extension.
 void FileDropTest::addsDroppedFilesAndFoldersInOrder_data() {
+    QTest::addColumn<QString>("extensions"); // as last entered; empty: never entered
     QTest::addColumn<QStringList>("dropped");
     QTest::addColumn<QStringList>("expected");
-    const QStringList treeOfA{"A/a.mobi", "A/sub/b.epub", "A/sub/deeper/c"};
-    QTest::newRow("file, folder, file")
-        << QStringList{"one.txt", "A", "two.mobi"}
-        << QStringList{"one.txt"} + treeOfA + QStringList{"two.mobi"};
-    QTest::newRow("two folders") << QStringList{"B", "A"} << QStringList{"B/d.mobi"} + treeOfA;
+    QTest::newRow("file, folder, file") << QString() << QStringList{"one.txt", "A", "two.mobi"}
+                                        << QStringList{"one.txt", "A/a.mobi", "two.mobi"};
+    QTest::newRow("two folders") << QString() << QStringList{"B", "A"}
+                                 << QStringList{"B/d.mobi", "A/a.mobi"};
+    QTest::newRow("several extensions entered")
+        << "epub, mobi" << QStringList{"A"} << QStringList{"A/a.mobi", "A/sub/b.epub"};
+    QTest::newRow("every file") << "*" << QStringList{"A"}
+                                << QStringList{"A/a.mobi", "A/sub/b.epub", "A/sub/deeper/c"};
+    QTest::newRow("an extension no file has")
+        << "azw3" << QStringList{"A", "one.txt"} << QStringList{"one.txt"};
     QTest::newRow("same file twice, any extension, ~ included")
-        << QStringList{"~tmp.mobi", "one.txt", "one.txt"}
+        << QString() << QStringList{"~tmp.mobi", "one.txt", "one.txt"}
         << QStringList{"~tmp.mobi", "one.txt", "one.txt"};
     QTest::newRow("a path that vanished during the drag")
-        << QStringList{"gone.mobi", "two.mobi", "gone/"} << QStringList{"two.mobi"};
+        << QString() << QStringList{"gone.mobi", "two.mobi", "gone/"} << QStringList{"two.mobi"};
     QTest::newRow("folder below it named in any script")
-        << QStringList{"C"} << QStringList{QStringLiteral("C/Müller – Книги/k.mobi")};
+        << QString() << QStringList{"C"} << QStringList{QStringLiteral("C/Müller – Книги/k.mobi")};
     QTest::newRow("folder dropped with a trailing separator")
-        << QStringList{"A/sub/"} << QStringList{"A/sub/b.epub", "A/sub/deeper/c"};
+        << "*" << QStringList{"A/sub/"} << QStringList{"A/sub/b.epub", "A/sub/deeper/c"};
 }
 
 void FileDropTest::addsDroppedFilesAndFoldersInOrder() {
+    QFETCH(QString, extensions);
     QFETCH(QStringList, dropped);
     QFETCH(QStringList, expected);
+    if (!extensions.isEmpty())
+        test::storeSetting(QStringLiteral("Extension"), extensions);
     const DragOutcome outcome = dragAndDrop(listArea(), *fileList(fixture_->below(dropped)));
     QVERIFY(outcome.entered && outcome.moved && outcome.dropped);
     QTRY_COMPARE(fixture_->items(), fixture_->below(expected));

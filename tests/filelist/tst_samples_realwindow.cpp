@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "listtexts.h"
+#include "qtdialogs.h"
 #include "testenvironment.h"
 
 #include <QApplication>

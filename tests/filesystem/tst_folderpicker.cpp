@@ -1,5 +1,6 @@
 #include "dialogs.h"
 #include "folderpicker.h"
+#include "qtdialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -53,7 +53,7 @@ private slots:
     void limitsThePathLength();
     void removesFoldersThatRefuseAccess_data();
     void removesFoldersThatRefuseAccess();
-    void reportsFailuresBeforeTheFirstFolderOpens();
+    void folderThatVanishesBeforeItOpensIsPassedOver();
     void goesRoundALinkLoopOnce();
     void entersEachFolderOnce_data();
     void entersEachFolderOnce();
@@ -243,18 +243,14 @@ void FolderScanTest::removesFoldersThatRefuseAccess() {
     QVERIFY(dialogs_.shown().isEmpty());
 }
 
-void FolderScanTest::reportsFailuresBeforeTheFirstFolderOpens() {
+void FolderScanTest::folderThatVanishesBeforeItOpensIsPassedOver() {
     // The folder vanishes while the scan lets the window handle its events,
-    // after it was found and before its attributes are read.
+    // after it was found and before it is opened.
     test::makeTree(root_, {"F/x/"});
     const QString f = root_ + "/F/";
     QTimer::singleShot(0, this, [&] { QDir(f).removeRecursively(); });
     QCOMPARE(scan({f, f}), QStringList{f});
-    const QStringList reports = dialogs_.errorReports();
-    QCOMPARE(reports.size(), 1);
-    QVERIFY2(reports.constFirst().contains(
-                 "\r\nin Marrowgate2021/08/31.AddFolder.GetSubDirectories2016 at line 116\r\r"),
-             qPrintable(reports.constFirst()));
+    QCOMPARE(dialogs_.errorReports(), QStringList());
 }
 
 void FolderScanTest::goesRoundALinkLoopOnce() {

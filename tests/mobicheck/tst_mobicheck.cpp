@@ -23,7 +23,6 @@ const QString samples = QStringLiteral(QUILLBROOK_SAMPLES_SOURCE);
 // fields counted from the start of the record that holds it.
 constexpr qsizetype recordCountAt = 76;
 constexpr qsizetype recordTableAt = 78;
-constexpr qsizetype encryptionTypeField = 12;
 constexpr qsizetype ncxIndexField = 244;
 constexpr qsizetype fragmentIndexField = 248;
 constexpr qsizetype skeletonIndexField = 252;
@@ -83,9 +82,7 @@ Damage breakIndexRecord(qsizetype field, int recordAfterHeader = 0) {
 }
 
 Damage markEncrypted(quint16 encryptionType) {
-    return [encryptionType](QByteArray& book) {
-        qToBigEndian(encryptionType, book.data() + recordOffset(book, 0) + encryptionTypeField);
-    };
+    return [encryptionType](QByteArray& book) { book = test::lockedCopy(book, encryptionType); };
 }
 
 Damage both(Damage first, Damage second) {
@@ -124,6 +121,8 @@ private slots:
     void mangledBooksAreAnswered();
     void onlyMobiBooksAreChecked_data();
     void onlyMobiBooksAreChecked();
+    void lockedBooksAreTold_data();
+    void lockedBooksAreTold();
     void bookSwappedForAFifoHoldsNothingUp();
 };
 
@@ -278,6 +277,29 @@ void MobiCheckTest::onlyMobiBooksAreChecked() {
     QCOMPARE(isMobiBook(file), mobiBook);
 }
 
+// A failed book whose header names an encryption is named as locked with DRM,
+// whatever calibre stumbled over.
+void MobiCheckTest::lockedBooksAreTold_data() {
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<Damage>("change");
+    QTest::addColumn<bool>("locked");
+    const Damage none = [](QByteArray&) {};
+    QTest::newRow("a shipped sample") << sample("Two-Sonnets") << none << false;
+    QTest::newRow("old Mobipocket DRM") << sample("Two-Sonnets") << markEncrypted(1) << true;
+    QTest::newRow("Mobipocket DRM") << sample("The-Lamplighter") << markEncrypted(2) << true;
+    QTest::newRow("calibre's KF8 book") << calibreBook(QStringLiteral("new")) << none << false;
+    QTest::newRow("an HTML page") << samples + QStringLiteral("/sources/two-sonnets.html") << none
+                                  << false;
+}
+
+void MobiCheckTest::lockedBooksAreTold() {
+    QFETCH(QString, book);
+    QFETCH(Damage, change);
+    QFETCH(bool, locked);
+
+    QCOMPARE(isLockedWithDrm(damagedCopy(book, change)), locked);
+}
+
 // Another user may swap a book for a FIFO once it was checked: reading it
 // would wait for a writer for good.
 void MobiCheckTest::bookSwappedForAFifoHoldsNothingUp() {
@@ -285,6 +307,7 @@ void MobiCheckTest::bookSwappedForAFifoHoldsNothingUp() {
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     QVERIFY(!isMobiBook(fifo));
+    QVERIFY(!isLockedWithDrm(fifo));
     QCOMPARE(damageOf(fifo).value_or(QString()), QStringLiteral("The file is not a regular file"));
 }
 

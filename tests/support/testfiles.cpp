@@ -47,4 +47,10 @@ QByteArray epubShaped(const QByteArray& rest) {
     return header + name + type + rest;
 }
 
+QByteArray lockedCopy(QByteArray book, quint16 encryptionType) {
+    const auto firstRecord = qFromBigEndian<quint32>(book.constData() + 78);
+    qToBigEndian(encryptionType, book.data() + firstRecord + 12);
+    return book;
+}
+
 } // namespace quillbrook::test

@@ -19,6 +19,12 @@ QByteArray readAll(const QString& path);
 // "mimetype" holding "application/epub+zip"; then the given rest.
 QByteArray epubShaped(const QByteArray& rest = {});
 
+// A copy of a MOBI book whose header names the encryption type: 1 for the
+// old Mobipocket DRM, 2 for Mobipocket's DRM. The header is the first record;
+// the list of records starts at byte 78 of the Palm database and the
+// encryption type is the header's seventh field.
+QByteArray lockedCopy(QByteArray book, quint16 encryptionType = 2);
+
 // The number of the failure the action raises (and its source), or 0.
 int failureNumberOf(const std::function<void()>& action, QString* source = nullptr);
 

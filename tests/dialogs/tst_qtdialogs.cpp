@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "qtdialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,5 +1,5 @@
-#include "dialogs.h"
 #include "failure.h"
+#include "qtdialogs.h"
 
 #include <QCoreApplication>
 #include <cstdio>

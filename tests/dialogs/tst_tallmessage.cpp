@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "longmessages.h"
 #include "modaldialog.h"
+#include "qtdialogs.h"
 #include "testenvironment.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
+#include "qtdialogs.h"
+
 #include "apptitle.h"
-#include "dialogs.h"
 #include "failure.h"
 
 #include <QApplication>
