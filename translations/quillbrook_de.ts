@@ -225,10 +225,6 @@
         </translation>
     </message>
     <message>
-        <source>Progress Bar</source>
-        <translation>Fortschrittsanzeige</translation>
-    </message>
-    <message>
         <source>the file cannot be read.</source>
         <translation>Die Datei kann nicht gelesen werden.</translation>
     </message>
@@ -311,14 +307,6 @@
     <message>
         <source>no working folder can be made in %1 (%2)</source>
         <translation>In %1 kann kein Arbeitsordner angelegt werden (%2)</translation>
-    </message>
-    <message>
-        <source>were not converted. It may be that they are too big in filesize. Please email </source>
-        <translation>wurden nicht konvertiert. Vielleicht sind die Dateien zu groß. Bitte schreiben Sie bei Fragen an </translation>
-    </message>
-    <message>
-        <source> a screenshot of this error message if you have any questions.</source>
-        <translation> und fügen Sie ein Bildschirmfoto dieser Fehlermeldung bei.</translation>
     </message>
     <message>
         <source>These files were saved under another name, because an earlier file of this run has the same name:</source>
@@ -680,7 +668,7 @@
     </message>
     <message>
         <source>Converting</source>
-        <translation>Wird umgewandelt</translation>
+        <translation>Wird konvertiert</translation>
     </message>
     <message>
         <source>Converted as %1</source>
@@ -1001,9 +989,28 @@ Optionen:
     <message numerus="yes">
         <source>%1 of %n books: %2 converted, %3 failed, %4 skipped</source>
         <translation>
-            <numerusform>%1 von %n Buch: %2 umgewandelt, %3 fehlgeschlagen, %4 übersprungen</numerusform>
-            <numerusform>%1 von %n Büchern: %2 umgewandelt, %3 fehlgeschlagen, %4 übersprungen</numerusform>
+            <numerusform>%1 von %n Buch: %2 konvertiert, %3 fehlgeschlagen, %4 übersprungen</numerusform>
+            <numerusform>%1 von %n Büchern: %2 konvertiert, %3 fehlgeschlagen, %4 übersprungen</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>Abgebrochen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files were not started, because the run was stopped.</source>
+        <translation>
+            <numerusform>%n Datei wurde nicht begonnen, weil der Durchlauf abgebrochen wurde.</numerusform>
+            <numerusform>%n Dateien wurden nicht begonnen, weil der Durchlauf abgebrochen wurde.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>were not converted.</source>
+        <translation>wurden nicht konvertiert.</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
     </message>
 </context>
 </TS>

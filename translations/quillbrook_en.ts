@@ -52,5 +52,12 @@
             <numerusform>%1 of %n books: %2 converted, %3 failed, %4 skipped</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n files were not started, because the run was stopped.</source>
+        <translation>
+            <numerusform>%n file was not started, because the run was stopped.</numerusform>
+            <numerusform>%n files were not started, because the run was stopped.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -225,10 +225,6 @@
         </translation>
     </message>
     <message>
-        <source>Progress Bar</source>
-        <translation>Barre de progression</translation>
-    </message>
-    <message>
         <source>the file cannot be read.</source>
         <translation>le fichier ne peut pas être lu.</translation>
     </message>
@@ -311,14 +307,6 @@
     <message>
         <source>no working folder can be made in %1 (%2)</source>
         <translation>aucun dossier de travail ne peut être créé dans %1 (%2)</translation>
-    </message>
-    <message>
-        <source>were not converted. It may be that they are too big in filesize. Please email </source>
-        <translation>n&apos;ont pas été convertis. Ils sont peut-être trop volumineux. Pour toute question, écrivez à </translation>
-    </message>
-    <message>
-        <source> a screenshot of this error message if you have any questions.</source>
-        <translation> en joignant une capture d&apos;écran de ce message d&apos;erreur.</translation>
     </message>
     <message>
         <source>These files were saved under another name, because an earlier file of this run has the same name:</source>
@@ -1002,9 +990,28 @@ Options&#xa0;:
     <message numerus="yes">
         <source>%1 of %n books: %2 converted, %3 failed, %4 skipped</source>
         <translation>
-            <numerusform>%1 sur %n livre : %2 convertis, %3 en échec, %4 ignorés</numerusform>
-            <numerusform>%1 sur %n livres : %2 convertis, %3 en échec, %4 ignorés</numerusform>
+            <numerusform>%1 sur %n livre&#xa0;: %2 convertis, %3 en échec, %4 ignorés</numerusform>
+            <numerusform>%1 sur %n livres&#xa0;: %2 convertis, %3 en échec, %4 ignorés</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>Arrêté.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files were not started, because the run was stopped.</source>
+        <translation>
+            <numerusform>%n fichier n&apos;a pas été commencé, car la conversion a été arrêtée.</numerusform>
+            <numerusform>%n fichiers n&apos;ont pas été commencés, car la conversion a été arrêtée.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>were not converted.</source>
+        <translation>n&apos;ont pas été convertis.</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Prêt</translation>
     </message>
 </context>
 </TS>
