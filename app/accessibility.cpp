@@ -1,6 +1,6 @@
-#include "accessibility.h"
+#include "app/accessibility.h"
 
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>

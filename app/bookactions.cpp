@@ -1,10 +1,10 @@
-#include "bookactions.h"
+#include "app/bookactions.h"
 
-#include "busystate.h"
-#include "dialogs.h"
-#include "failure.h"
-#include "inputlist.h"
-#include "paths.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "filesystem/paths.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,15 +1,15 @@
-#include "commandline.h"
+#include "app/commandline.h"
 
-#include "addfolder.h"
-#include "apptitle.h"
-#include "calibreoptions.h"
-#include "failure.h"
-#include "filedrop.h"
-#include "form1.h"
-#include "nametemplate.h"
-#include "paths.h"
-#include "quillbrookversion.h"
-#include "settingskeys.h"
+#include "app/form1.h"
+#include "conversion/output/nametemplate.h"
+#include "conversion/run/calibreoptions.h"
+#include "core/apptitle.h"
+#include "core/failure.h"
+#include "core/quillbrookversion.h"
+#include "core/settingskeys.h"
+#include "filelist/addfolder.h"
+#include "filelist/filedrop.h"
+#include "filesystem/paths.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

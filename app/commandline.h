@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversionchoices.h"
-#include "shard.h"
+#include "app/shard.h"
+#include "conversion/run/conversionchoices.h"
 
 #include <QStringList>
 #include <optional>

@@ -1,14 +1,14 @@
-#include "conversionwindow.h"
+#include "app/conversionwindow.h"
 
-#include "busystate.h"
-#include "conversionrun.h"
-#include "dialogs.h"
-#include "inputlist.h"
-#include "preparedconverter.h"
-#include "runbooks.h"
-#include "runoutcomes.h"
-#include "runprogress.h"
-#include "warmconverterkeeper.h"
+#include "app/runbooks.h"
+#include "app/runprogress.h"
+#include "conversion/reasons/runoutcomes.h"
+#include "conversion/run/conversionrun.h"
+#include "conversion/run/preparedconverter.h"
+#include "conversion/run/warmconverterkeeper.h"
+#include "core/dialogs.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

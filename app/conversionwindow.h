@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookdestination.h"
+#include "conversion/output/bookdestination.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "desktopfolder.h"
+#include "app/desktopfolder.h"
 
-#include "failure.h"
-#include "paths.h"
+#include "core/failure.h"
+#include "filesystem/paths.h"
 
 #include <QDir>
 #include <QStandardPaths>

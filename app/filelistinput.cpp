@@ -1,4 +1,4 @@
-#include "filelistinput.h"
+#include "app/filelistinput.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "conversionwindow.h"
-#include "handledoperation.h"
-#include "runprogresstitle.h"
+#include "app/conversionwindow.h"
+#include "app/runprogresstitle.h"
+#include "core/handledoperation.h"
 
 #include <QCursor>
 #include <QWidget>

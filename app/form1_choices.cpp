@@ -2,10 +2,10 @@
 // EPUB files get, and further options for calibre. Each is stored at once
 // when the user changes it, and read by the next run.
 
-#include "conversionchoices.h"
-#include "failure.h"
-#include "form1.h"
-#include "settingskeys.h"
+#include "app/form1.h"
+#include "conversion/run/conversionchoices.h"
+#include "core/failure.h"
+#include "core/settingskeys.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "bookactions.h"
-#include "busystate.h"
-#include "form1.h"
-#include "outputdestination.h"
-#include "runendnotice.h"
-#include "warmconverterkeeper.h"
+#include "app/bookactions.h"
+#include "app/form1.h"
+#include "app/outputdestination.h"
+#include "app/runendnotice.h"
+#include "conversion/run/warmconverterkeeper.h"
+#include "dialogs/busystate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "addfolder.h"
-#include "filedrop.h"
-#include "form1.h"
-#include "skin.h"
+#include "app/form1.h"
+#include "app/skin.h"
+#include "filelist/addfolder.h"
+#include "filelist/filedrop.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

@@ -1,10 +1,10 @@
-#include "addfiles.h"
-#include "busystate.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "listgestures.h"
-#include "paths.h"
-#include "samples.h"
+#include "app/form1.h"
+#include "dialogs/busystate.h"
+#include "filelist/addfiles.h"
+#include "filelist/inputlist.h"
+#include "filelist/listgestures.h"
+#include "filelist/samples.h"
+#include "filesystem/paths.h"
 
 #include <QCoreApplication>
 #include <QLabel>

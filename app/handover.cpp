@@ -1,13 +1,13 @@
-#include "handover.h"
+#include "app/handover.h"
 
-#include "descriptor.h"
-#include "failure.h"
-#include "filedrop.h"
-#include "form1.h"
-#include "handoverconnection.h"
-#include "paths.h"
-#include "privatefolder.h"
-#include "safetemporaryfolder.h"
+#include "app/form1.h"
+#include "app/handoverconnection.h"
+#include "core/failure.h"
+#include "filelist/filedrop.h"
+#include "filesystem/descriptor.h"
+#include "filesystem/paths.h"
+#include "filesystem/privatefolder.h"
+#include "filesystem/safetemporaryfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "handoverconnection.h"
+#include "app/handoverconnection.h"
 
 #include <QLocalSocket>
 #include <QtEndian>

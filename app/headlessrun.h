@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jsonreport.h"
+#include "app/jsonreport.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "jsonreport.h"
+#include "app/jsonreport.h"
 
-#include "runoutcomes.h"
+#include "conversion/reasons/runoutcomes.h"
 
 #include <QFile>
 

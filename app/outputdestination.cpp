@@ -1,9 +1,9 @@
-#include "outputdestination.h"
+#include "app/outputdestination.h"
 
-#include "folderpicker.h"
-#include "handledoperation.h"
-#include "paths.h"
-#include "settingskeys.h"
+#include "core/handledoperation.h"
+#include "core/settingskeys.h"
+#include "filesystem/folderpicker.h"
+#include "filesystem/paths.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversionwindow.h"
+#include "app/conversionwindow.h"
 
 namespace quillbrook {
 

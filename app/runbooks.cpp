@@ -1,6 +1,6 @@
-#include "runbooks.h"
+#include "app/runbooks.h"
 
-#include "runoutcomes.h"
+#include "conversion/reasons/runoutcomes.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>

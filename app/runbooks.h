@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookstate.h"
+#include "filelist/bookstate.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "runendnotice.h"
+#include "app/runendnotice.h"
 
-#include "apptitle.h"
+#include "core/apptitle.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
-#include "runprogress.h"
+#include "app/runprogress.h"
 
-#include "runoutcomes.h"
+#include "conversion/reasons/runoutcomes.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "runprogresstitle.h"
+#include "app/runprogresstitle.h"
 
 namespace quillbrook {
 

@@ -1,6 +1,6 @@
-#include "shard.h"
+#include "app/shard.h"
 
-#include "paths.h"
+#include "filesystem/paths.h"
 
 #include <QRegularExpression>
 

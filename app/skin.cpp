@@ -1,9 +1,9 @@
-#include "skin.h"
+#include "app/skin.h"
 
-#include "attributes.h"
-#include "busystate.h"
-#include "failure.h"
-#include "form1.h"
+#include "app/form1.h"
+#include "core/failure.h"
+#include "dialogs/busystate.h"
+#include "filesystem/attributes.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

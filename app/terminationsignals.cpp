@@ -1,6 +1,6 @@
-#include "terminationsignals.h"
+#include "app/terminationsignals.h"
 
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

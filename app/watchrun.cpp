@@ -1,14 +1,14 @@
-#include "watchrun.h"
+#include "app/watchrun.h"
 
-#include "addfolder.h"
-#include "commandline.h"
-#include "dialogs.h"
-#include "handledoperation.h"
-#include "headlessrun.h"
-#include "paths.h"
-#include "qtdialogs.h"
-#include "shard.h"
-#include "terminationsignals.h"
+#include "app/commandline.h"
+#include "app/headlessrun.h"
+#include "app/shard.h"
+#include "app/terminationsignals.h"
+#include "core/dialogs.h"
+#include "core/handledoperation.h"
+#include "dialogs/qtdialogs.h"
+#include "filelist/addfolder.h"
+#include "filesystem/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "windowlayout.h"
+#include "app/windowlayout.h"
 
-#include "settingskeys.h"
+#include "core/settingskeys.h"
 
 #include <QAbstractButton>
 #include <QEvent>

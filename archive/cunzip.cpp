@@ -1,7 +1,7 @@
-#include "cunzip.h"
+#include "archive/cunzip.h"
 
-#include "failure.h"
-#include "paths.h"
+#include "core/failure.h"
+#include "filesystem/paths.h"
 
 #include <limits>
 

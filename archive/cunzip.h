@@ -1,6 +1,6 @@
 #pragma once
 
-#include "munzip.h"
+#include "archive/munzip.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "munzip.h"
+#include "archive/munzip.h"
 
-#include "cunzip.h"
-#include "failure.h"
-#include "paths.h"
+#include "archive/cunzip.h"
+#include "core/failure.h"
+#include "filesystem/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "unziprecords.h"
+#include "archive/unziprecords.h"
 
 #include <QDateTime>
 #include <QString>

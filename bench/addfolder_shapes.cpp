@@ -10,8 +10,8 @@
 //     addfolder_shapes                 fanout, 1000 and 2000 levels
 //     addfolder_shapes fanout 500      only the named shapes
 
-#include "filetree.h"
-#include "folderadd.h"
+#include "bench/folderadd.h"
+#include "tests/filesystem/filetree.h"
 
 #include <QApplication>
 #include <QFile>

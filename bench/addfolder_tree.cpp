@@ -4,7 +4,7 @@
 // same run; and measures the longest time the window went without handling
 // its events during the add.
 
-#include "folderadd.h"
+#include "bench/folderadd.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,9 +3,9 @@
 // component and deleting the unpacked converter again. Prints the median and
 // the largest time over a number of rounds; the target is under 50 ms.
 
-#include "cunzip.h"
-#include "munzip.h"
-#include "paths.h"
+#include "archive/cunzip.h"
+#include "archive/munzip.h"
+#include "filesystem/paths.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,13 +6,13 @@
 // machine disturbs less); the target is a wall-clock ratio of at most 1.05.
 // The two take turns going first.
 
-#include "busystate.h"
-#include "conversionbenchmark.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "scripteddialogs.h"
-#include "settings.h"
-#include "settingskeys.h"
+#include "app/form1.h"
+#include "bench/conversionbenchmark.h"
+#include "core/settings.h"
+#include "core/settingskeys.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -26,11 +26,11 @@
 // the folder of books instead of the window, started as its own process (its
 // own processor time is then not told apart from the converters').
 
-#include "conversionbenchmark.h"
-#include "form1.h"
-#include "runsettings.h"
-#include "scripteddialogs.h"
-#include "settingskeys.h"
+#include "app/form1.h"
+#include "bench/conversionbenchmark.h"
+#include "conversion/run/runsettings.h"
+#include "core/settingskeys.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "busystate.h"
-#include "form1.h"
-#include "inputlist.h"
+#include "app/form1.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
 
 #include <QCoreApplication>
 #include <QDir>

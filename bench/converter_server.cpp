@@ -4,9 +4,9 @@
 // and by a child of the server (children's rusage, the server's start-up
 // taken off). Usage: converter_server [rounds] (3 by default).
 
-#include "converterserver.h"
-#include "cunzip.h"
-#include "munzip.h"
+#include "archive/cunzip.h"
+#include "archive/munzip.h"
+#include "process/converterserver.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 // program's own cost per input. Prints the time from "Start Converting" to the
 // final message for each.
 
-#include "conversionbenchmark.h"
-#include "scripteddialogs.h"
+#include "bench/conversionbenchmark.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // each item costs beyond its path text, and the time of "Load Sample/Example
 // Files" and of its IsInList checks over that list.
 
-#include "dialogs.h"
-#include "inputlist.h"
-#include "samples.h"
-#include "scripteddialogs.h"
+#include "core/dialogs.h"
+#include "filelist/inputlist.h"
+#include "filelist/samples.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

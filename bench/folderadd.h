@@ -1,8 +1,8 @@
 #pragma once
 
-#include "form1.h"
-#include "inputlist.h"
-#include "scripteddialogs.h"
+#include "app/form1.h"
+#include "filelist/inputlist.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

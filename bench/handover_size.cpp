@@ -4,9 +4,9 @@
 // the hand-over to the paths taken, and the process's peak memory after each;
 // the time should grow in proportion to the size.
 
-#include "handover.h"
-#include "handoverconnection.h"
-#include "peakmemory.h"
+#include "app/handover.h"
+#include "app/handoverconnection.h"
+#include "bench/peakmemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

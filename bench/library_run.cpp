@@ -10,12 +10,12 @@
 // that copies the book, which must convert exactly those 10. Each time per
 // book as well, which stays flat when a cost grows linearly.
 
-#include "busystate.h"
-#include "conversionbenchmark.h"
-#include "folderadd.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "scripteddialogs.h"
+#include "app/form1.h"
+#include "bench/conversionbenchmark.h"
+#include "bench/folderadd.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

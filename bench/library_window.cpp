@@ -9,13 +9,13 @@
 // difference is the window's own time, printed with the share of one core
 // it makes at 50 books a second.
 
-#include "busystate.h"
-#include "conversionbenchmark.h"
-#include "conversionrun.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "scripteddialogs.h"
-#include "testenvironment.h"
+#include "app/form1.h"
+#include "bench/conversionbenchmark.h"
+#include "conversion/run/conversionrun.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testenvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

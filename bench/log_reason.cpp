@@ -3,9 +3,9 @@
 // list of lines as it once was. Prints the time of each and the process's peak
 // memory after each; the streaming reading goes first, so its peak is its own.
 
-#include "logreason.h"
-#include "peakmemory.h"
-#include "textfile.h"
+#include "bench/peakmemory.h"
+#include "conversion/reasons/logreason.h"
+#include "filesystem/textfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>

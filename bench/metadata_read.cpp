@@ -4,9 +4,9 @@
 // hybrid book of a few MB, and over the books given on its command line, if
 // any. Prints the median of a number of rounds per book.
 
-#include "bookmetadata.h"
-#include "calibrebooks.h"
-#include "nametemplate.h"
+#include "conversion/output/nametemplate.h"
+#include "mobicheck/bookmetadata.h"
+#include "tests/mobicheck/calibrebooks.h"
 
 #include <QCoreApplication>
 #include <QDir>

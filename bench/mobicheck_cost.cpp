@@ -3,8 +3,8 @@
 // samples and their sources, in all three MOBI types), and over one long book.
 // Prints the median of a number of rounds, in total and per file.
 
-#include "calibrebooks.h"
-#include "mobicheck.h"
+#include "mobicheck/mobicheck.h"
+#include "tests/mobicheck/calibrebooks.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 // claim should cost the same however many came before. Then the same with the
 // 20,000 inputs, real files, made known to OutputNames first, as a run does.
 
-#include "outputnames.h"
+#include "conversion/output/outputnames.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // How soon RunAndWait returns once its child has ended. Prints the mean and
 // the largest figure over a number of runs; the target is well under 100 ms.
 
-#include "runandwait.h"
+#include "process/runandwait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,11 +7,11 @@
 //   tall_message                       all cases
 //   tall_message dialogs|messagebox failures|longreason COUNT    one case
 
-#include "dialogs.h"
-#include "longmessages.h"
-#include "modaldialog.h"
-#include "peakmemory.h"
-#include "qtdialogs.h"
+#include "bench/peakmemory.h"
+#include "core/dialogs.h"
+#include "dialogs/qtdialogs.h"
+#include "tests/support/longmessages.h"
+#include "tests/support/modaldialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

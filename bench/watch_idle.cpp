@@ -7,7 +7,7 @@
 // from the end of the copy to its EPUB, less the book's own conversion time
 // (target at most 3 seconds). Then SIGTERM ends the program (exit status 0).
 
-#include "testfiles.h"
+#include "tests/support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // zip component, and with "unzip -q" for comparison, several times each, and
 // prints the median times and their ratio. The target is at most 1.2.
 
-#include "cunzip.h"
-#include "munzip.h"
-#include "testarchive.h"
+#include "archive/cunzip.h"
+#include "archive/munzip.h"
+#include "tests/archive/testarchive.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "handledoperation.h"
+#include "core/handledoperation.h"
 
-#include "apptitle.h"
-#include "dialogs.h"
-#include "failure.h"
+#include "core/apptitle.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
 
 #include <QCoreApplication>
 

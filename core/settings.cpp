@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "core/settings.h"
 
-#include "failure.h"
+#include "core/failure.h"
 
 #include <QCoreApplication>
 #include <QFile>

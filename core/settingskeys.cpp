@@ -1,6 +1,6 @@
-#include "settingskeys.h"
+#include "core/settingskeys.h"
 
-#include "settings.h"
+#include "core/settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "failure.h"
-#include "qtdialogs.h"
+#include "core/failure.h"
+#include "dialogs/qtdialogs.h"
 
 #include <QCoreApplication>
 #include <cstdio>

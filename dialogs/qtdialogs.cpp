@@ -1,7 +1,7 @@
-#include "qtdialogs.h"
+#include "dialogs/qtdialogs.h"
 
-#include "apptitle.h"
-#include "failure.h"
+#include "core/apptitle.h"
+#include "core/failure.h"
 
 #include <QApplication>
 #include <QDesktopServices>

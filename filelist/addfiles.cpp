@@ -1,10 +1,10 @@
-#include "addfiles.h"
+#include "filelist/addfiles.h"
 
-#include "dialogs.h"
-#include "failure.h"
-#include "handledoperation.h"
-#include "inputlist.h"
-#include "paths.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
+#include "core/handledoperation.h"
+#include "filelist/inputlist.h"
+#include "filesystem/paths.h"
 
 #include <QCoreApplication>
 

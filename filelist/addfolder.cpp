@@ -1,16 +1,16 @@
-#include "addfolder.h"
+#include "filelist/addfolder.h"
 
-#include "apptitle.h"
-#include "attributes.h"
-#include "busystate.h"
-#include "dialogs.h"
-#include "failure.h"
-#include "folderpicker.h"
-#include "folderscan.h"
-#include "handledoperation.h"
-#include "inputlist.h"
-#include "paths.h"
-#include "settingskeys.h"
+#include "core/apptitle.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
+#include "core/handledoperation.h"
+#include "core/settingskeys.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "filesystem/attributes.h"
+#include "filesystem/folderpicker.h"
+#include "filesystem/folderscan.h"
+#include "filesystem/paths.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

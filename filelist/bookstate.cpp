@@ -1,4 +1,4 @@
-#include "bookstate.h"
+#include "filelist/bookstate.h"
 
 #include <QApplication>
 #include <QCoreApplication>

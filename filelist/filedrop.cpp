@@ -1,13 +1,13 @@
-#include "filedrop.h"
+#include "filelist/filedrop.h"
 
-#include "attributes.h"
-#include "busystate.h"
-#include "dialogs.h"
-#include "failure.h"
-#include "handledoperation.h"
-#include "inputlist.h"
-#include "nativenames.h"
-#include "paths.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
+#include "core/handledoperation.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "filesystem/attributes.h"
+#include "filesystem/nativenames.h"
+#include "filesystem/paths.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

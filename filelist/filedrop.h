@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addfolder.h"
+#include "filelist/addfolder.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "inputlist.h"
+#include "filelist/inputlist.h"
 
-#include "failure.h"
-#include "paths.h"
+#include "core/failure.h"
+#include "filesystem/paths.h"
 
 #include <QStyledItemDelegate>
 #include <QTreeWidget>

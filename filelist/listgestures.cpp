@@ -1,7 +1,7 @@
-#include "listgestures.h"
+#include "filelist/listgestures.h"
 
-#include "busystate.h"
-#include "inputlist.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
 
 #include <QCursor>
 #include <QKeyEvent>

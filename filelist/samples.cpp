@@ -1,10 +1,10 @@
-#include "samples.h"
+#include "filelist/samples.h"
 
-#include "dialogs.h"
-#include "failure.h"
-#include "folderscan.h"
-#include "inputlist.h"
-#include "paths.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
+#include "filelist/inputlist.h"
+#include "filesystem/folderscan.h"
+#include "filesystem/paths.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "attributes.h"
+#include "filesystem/attributes.h"
 
-#include "failure.h"
-#include "nativenames.h"
+#include "core/failure.h"
+#include "filesystem/nativenames.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "fileidentity.h"
+#include "filesystem/fileidentity.h"
 
 #include <QFile>
 #include <fcntl.h>

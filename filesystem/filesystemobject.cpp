@@ -1,7 +1,7 @@
-#include "filesystemobject.h"
+#include "filesystem/filesystemobject.h"
 
-#include "attributes.h"
-#include "failure.h"
+#include "core/failure.h"
+#include "filesystem/attributes.h"
 
 #include <QFile>
 #include <QFileInfo>

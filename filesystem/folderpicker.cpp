@@ -1,6 +1,6 @@
-#include "folderpicker.h"
+#include "filesystem/folderpicker.h"
 
-#include "dialogs.h"
+#include "core/dialogs.h"
 
 namespace quillbrook {
 

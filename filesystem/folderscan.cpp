@@ -1,12 +1,12 @@
-#include "folderscan.h"
+#include "filesystem/folderscan.h"
 
-#include "attributes.h"
-#include "descriptor.h"
-#include "failure.h"
-#include "fileidentity.h"
-#include "handledoperation.h"
-#include "nativenames.h"
-#include "paths.h"
+#include "core/failure.h"
+#include "core/handledoperation.h"
+#include "filesystem/attributes.h"
+#include "filesystem/descriptor.h"
+#include "filesystem/fileidentity.h"
+#include "filesystem/nativenames.h"
+#include "filesystem/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "nativenames.h"
+#include "filesystem/nativenames.h"
 
 #include <QFile>
 

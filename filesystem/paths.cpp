@@ -1,8 +1,8 @@
-#include "paths.h"
+#include "filesystem/paths.h"
 
-#include "attributes.h"
-#include "failure.h"
-#include "filesystemobject.h"
+#include "core/failure.h"
+#include "filesystem/attributes.h"
+#include "filesystem/filesystemobject.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

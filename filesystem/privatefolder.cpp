@@ -1,7 +1,7 @@
-#include "privatefolder.h"
+#include "filesystem/privatefolder.h"
 
-#include "failure.h"
-#include "paths.h"
+#include "core/failure.h"
+#include "filesystem/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "randomname.h"
+#include "filesystem/randomname.h"
 
 #include <QRandomGenerator>
 

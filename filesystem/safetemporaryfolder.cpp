@@ -1,8 +1,8 @@
-#include "safetemporaryfolder.h"
+#include "filesystem/safetemporaryfolder.h"
 
-#include "failure.h"
-#include "paths.h"
-#include "privatefolder.h"
+#include "core/failure.h"
+#include "filesystem/paths.h"
+#include "filesystem/privatefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

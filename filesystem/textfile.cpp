@@ -1,6 +1,6 @@
-#include "textfile.h"
+#include "filesystem/textfile.h"
 
-#include "filesystemobject.h"
+#include "filesystem/filesystemobject.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
-#include "bookmetadata.h"
+#include "mobicheck/bookmetadata.h"
 
-#include "regularfile.h"
+#include "mobicheck/regularfile.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

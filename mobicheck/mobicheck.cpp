@@ -1,7 +1,7 @@
-#include "mobicheck.h"
+#include "mobicheck/mobicheck.h"
 
-#include "recordtable.h"
-#include "regularfile.h"
+#include "mobicheck/recordtable.h"
+#include "mobicheck/regularfile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "recordtable.h"
+#include "mobicheck/recordtable.h"
 
-#include "mobicheck.h"
-#include "regularfile.h"
+#include "mobicheck/mobicheck.h"
+#include "mobicheck/regularfile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "regularfile.h"
+#include "mobicheck/regularfile.h"
 
 #include <QFile>
 #include <cerrno>

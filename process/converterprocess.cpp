@@ -1,7 +1,7 @@
-#include "converterprocess.h"
+#include "process/converterprocess.h"
 
-#include "shelllaunch.h"
-#include "subreaper.h"
+#include "process/shelllaunch.h"
+#include "process/subreaper.h"
 
 namespace quillbrook {
 

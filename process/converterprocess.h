@@ -1,6 +1,6 @@
 #pragma once
 
-#include "converter.h"
+#include "process/converter.h"
 
 #include <QProcess>
 #include <QString>

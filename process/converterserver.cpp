@@ -1,7 +1,7 @@
-#include "converterserver.h"
+#include "process/converterserver.h"
 
-#include "shelllaunch.h"
-#include "subreaper.h"
+#include "process/shelllaunch.h"
+#include "process/subreaper.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "machinecapacity.h"
+#include "process/machinecapacity.h"
 
-#include "settingskeys.h"
+#include "core/settingskeys.h"
 
 #include <QFile>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "processtable.h"
+#include "process/processtable.h"
 
 #include <QByteArray>
 #include <QDir>

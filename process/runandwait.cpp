@@ -1,7 +1,7 @@
-#include "runandwait.h"
+#include "process/runandwait.h"
 
-#include "failure.h"
-#include "shelllaunch.h"
+#include "core/failure.h"
+#include "process/shelllaunch.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "servedconversion.h"
+#include "process/servedconversion.h"
 
-#include "subreaper.h"
+#include "process/subreaper.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "converter.h"
-#include "converterserver.h"
+#include "process/converter.h"
+#include "process/converterserver.h"
 
 #include <QPointer>
 #include <QString>

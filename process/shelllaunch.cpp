@@ -1,6 +1,6 @@
-#include "shelllaunch.h"
+#include "process/shelllaunch.h"
 
-#include "subreaper.h"
+#include "process/subreaper.h"
 
 #include <QProcess>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "subreaper.h"
+#include "process/subreaper.h"
 
-#include "processtable.h"
+#include "process/processtable.h"
 
 #include <QFile>
 #include <QHash>

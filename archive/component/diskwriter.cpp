@@ -1,4 +1,4 @@
-#include "diskwriter.h"
+#include "archive/component/diskwriter.h"
 
 #include <cerrno>
 #include <fcntl.h>

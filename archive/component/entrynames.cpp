@@ -1,4 +1,4 @@
-#include "entrynames.h"
+#include "archive/component/entrynames.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "extraction.h"
+#include "archive/component/extraction.h"
 
 #include <cstring>
 #include <new>

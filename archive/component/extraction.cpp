@@ -1,6 +1,6 @@
-#include "extraction.h"
+#include "archive/component/extraction.h"
 
-#include "lineends.h"
+#include "archive/component/lineends.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "diskwriter.h"
-#include "entrynames.h"
-#include "unziprecords.h"
+#include "archive/component/diskwriter.h"
+#include "archive/component/entrynames.h"
+#include "archive/unziprecords.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "lineends.h"
+#include "archive/component/lineends.h"
 
 namespace quillbrook::unzip {
 

@@ -7,7 +7,7 @@
 // itself: it refuses an archive that declares more than the free space, and
 // no entry yields more than it declares.
 
-#include "unziprecords.h"
+#include "archive/unziprecords.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "busystate.h"
-#include "form1.h"
-#include "scripteddialogs.h"
-#include "testenvironment.h"
+#include "app/form1.h"
+#include "dialogs/busystate.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QFile>

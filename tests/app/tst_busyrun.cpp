@@ -1,7 +1,7 @@
-#include "conversionfixture.h"
-#include "filetree.h"
-#include "inputlist.h"
-#include "listtexts.h"
+#include "filelist/inputlist.h"
+#include "tests/conversion/conversionfixture.h"
+#include "tests/filelist/listtexts.h"
+#include "tests/filesystem/filetree.h"
 
 #include <QDropEvent>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "commandline.h"
-#include "filetree.h"
-#include "listfixture.h"
-#include "quillbrookversion.h"
-#include "testenvironment.h"
+#include "app/commandline.h"
+#include "core/quillbrookversion.h"
+#include "tests/filelist/listfixture.h"
+#include "tests/filesystem/filetree.h"
+#include "tests/support/testenvironment.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "commandline.h"
-#include "filedrop.h"
-#include "filetree.h"
-#include "handover.h"
-#include "listfixture.h"
-#include "testenvironment.h"
+#include "app/commandline.h"
+#include "app/handover.h"
+#include "filelist/filedrop.h"
+#include "tests/filelist/listfixture.h"
+#include "tests/filesystem/filetree.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "commandline.h"
-#include "conversionfixture.h"
-#include "dialogs.h"
-#include "failure.h"
-#include "handledoperation.h"
-#include "jsonreport.h"
-#include "qtdialogs.h"
-#include "shard.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "app/commandline.h"
+#include "app/jsonreport.h"
+#include "app/shard.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
+#include "core/handledoperation.h"
+#include "dialogs/qtdialogs.h"
+#include "tests/conversion/conversionfixture.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

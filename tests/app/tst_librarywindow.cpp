@@ -1,13 +1,13 @@
-#include "bookactions.h"
-#include "busystate.h"
-#include "conversionfixture.h"
-#include "conversionwindow.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "runbooks.h"
-#include "runoutcomes.h"
-#include "runprogress.h"
-#include "testenvironment.h"
+#include "app/bookactions.h"
+#include "app/conversionwindow.h"
+#include "app/form1.h"
+#include "app/runbooks.h"
+#include "app/runprogress.h"
+#include "conversion/reasons/runoutcomes.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "tests/conversion/conversionfixture.h"
+#include "tests/support/testenvironment.h"
 
 #include <QAction>
 #include <QApplication>

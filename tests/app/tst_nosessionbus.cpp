@@ -1,4 +1,4 @@
-#include "runendnotice.h"
+#include "app/runendnotice.h"
 
 #include <QDBusConnection>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "form1.h"
-#include "scripteddialogs.h"
-#include "testenvironment.h"
+#include "app/form1.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testenvironment.h"
 
 #include <QLineEdit>
 #include <QPushButton>

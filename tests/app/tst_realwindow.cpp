@@ -1,8 +1,8 @@
-#include "dialogs.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "qtdialogs.h"
-#include "testenvironment.h"
+#include "app/form1.h"
+#include "core/dialogs.h"
+#include "dialogs/qtdialogs.h"
+#include "filelist/inputlist.h"
+#include "tests/support/testenvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>

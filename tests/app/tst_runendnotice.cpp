@@ -1,5 +1,5 @@
-#include "runendnotice.h"
-#include "runprogresstitle.h"
+#include "app/runendnotice.h"
+#include "app/runprogresstitle.h"
 
 #include <QApplication>
 #include <QDBusConnection>

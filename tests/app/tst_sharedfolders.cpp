@@ -1,5 +1,5 @@
-#include "testenvironment.h"
-#include "testprocesses.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testprocesses.h"
 
 #include <QDir>
 #include <QFile>

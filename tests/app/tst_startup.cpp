@@ -1,10 +1,10 @@
-#include "apptitle.h"
-#include "desktopfolder.h"
-#include "failure.h"
-#include "form1.h"
-#include "scripteddialogs.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "app/desktopfolder.h"
+#include "app/form1.h"
+#include "core/apptitle.h"
+#include "core/failure.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "dialogs.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "modaldialog.h"
-#include "qtdialogs.h"
-#include "testenvironment.h"
-#include "translation.h"
+#include "app/form1.h"
+#include "app/translation.h"
+#include "core/dialogs.h"
+#include "dialogs/qtdialogs.h"
+#include "filelist/inputlist.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/testenvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>

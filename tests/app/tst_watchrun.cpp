@@ -1,6 +1,6 @@
-#include "conversionfixture.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "tests/conversion/conversionfixture.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

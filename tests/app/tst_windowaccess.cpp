@@ -1,8 +1,8 @@
-#include "busystate.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "scripteddialogs.h"
-#include "testenvironment.h"
+#include "app/form1.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testenvironment.h"
 
 #include <QAccessible>
 #include <QApplication>

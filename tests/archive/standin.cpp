@@ -1,4 +1,4 @@
-#include "standin.h"
+#include "tests/archive/standin.h"
 
 using namespace quillbrook;
 

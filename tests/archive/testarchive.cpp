@@ -1,4 +1,4 @@
-#include "testarchive.h"
+#include "tests/archive/testarchive.h"
 
 #include <QFile>
 #include <memory>

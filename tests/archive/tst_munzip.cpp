@@ -1,8 +1,8 @@
-#include "cunzip.h"
-#include "failure.h"
-#include "munzip.h"
-#include "standin.h"
-#include "testfiles.h"
+#include "archive/cunzip.h"
+#include "archive/munzip.h"
+#include "core/failure.h"
+#include "tests/archive/standin.h"
+#include "tests/support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "cunzip.h"
-#include "quillbrookversion.h"
-#include "testarchive.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "archive/cunzip.h"
+#include "core/quillbrookversion.h"
+#include "tests/archive/testarchive.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDirIterator>
 #include <QFile>

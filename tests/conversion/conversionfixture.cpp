@@ -1,10 +1,10 @@
-#include "conversionfixture.h"
+#include "tests/conversion/conversionfixture.h"
 
-#include "busystate.h"
-#include "inputlist.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "testprocesses.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testprocesses.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "form1.h"
-#include "scripteddialogs.h"
-#include "testenvironment.h"
+#include "app/form1.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testenvironment.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -3,10 +3,10 @@
 // program's handling of termination signals, as the real program has it. It
 // prints "running" once the run has started and exits when the window closes.
 
-#include "form1.h"
-#include "inputlist.h"
-#include "scripteddialogs.h"
-#include "terminationsignals.h"
+#include "app/form1.h"
+#include "app/terminationsignals.h"
+#include "filelist/inputlist.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QPushButton>

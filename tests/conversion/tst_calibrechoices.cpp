@@ -1,7 +1,7 @@
-#include "calibrebooks.h"
-#include "conversionfixture.h"
-#include "dialogs.h"
-#include "qtdialogs.h"
+#include "core/dialogs.h"
+#include "dialogs/qtdialogs.h"
+#include "tests/conversion/conversionfixture.h"
+#include "tests/mobicheck/calibrebooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "apptitle.h"
-#include "conversionfixture.h"
-#include "mobicheck.h"
-#include "paths.h"
-#include "testfiles.h"
+#include "core/apptitle.h"
+#include "filesystem/paths.h"
+#include "mobicheck/mobicheck.h"
+#include "tests/conversion/conversionfixture.h"
+#include "tests/support/testfiles.h"
 
 #include <QCheckBox>
 #include <QDir>

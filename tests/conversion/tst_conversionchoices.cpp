@@ -1,9 +1,9 @@
-#include "bookmetadata.h"
-#include "calibrebooks.h"
-#include "calibreoptions.h"
-#include "conversionchoices.h"
-#include "nametemplate.h"
-#include "testenvironment.h"
+#include "conversion/output/nametemplate.h"
+#include "conversion/run/calibreoptions.h"
+#include "conversion/run/conversionchoices.h"
+#include "mobicheck/bookmetadata.h"
+#include "tests/mobicheck/calibrebooks.h"
+#include "tests/support/testenvironment.h"
 
 #include <QTemporaryDir>
 #include <QTest>

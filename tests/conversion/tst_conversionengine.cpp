@@ -1,9 +1,9 @@
-#include "apptitle.h"
-#include "busystate.h"
-#include "conversionfixture.h"
-#include "failure.h"
-#include "inputlist.h"
-#include "testfiles.h"
+#include "core/apptitle.h"
+#include "core/failure.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "tests/conversion/conversionfixture.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "machinecapacity.h"
-#include "outputnames.h"
-#include "runsettings.h"
-#include "settingskeys.h"
-#include "testenvironment.h"
+#include "conversion/output/outputnames.h"
+#include "conversion/run/runsettings.h"
+#include "core/settingskeys.h"
+#include "process/machinecapacity.h"
+#include "tests/support/testenvironment.h"
 
 #include <QTest>
 

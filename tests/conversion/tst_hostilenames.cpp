@@ -1,4 +1,4 @@
-#include "conversionfixture.h"
+#include "tests/conversion/conversionfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "keptlogs.h"
-#include "testfiles.h"
+#include "conversion/reasons/keptlogs.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

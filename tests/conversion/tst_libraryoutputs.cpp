@@ -1,4 +1,4 @@
-#include "libraryoutputs.h"
+#include "conversion/output/libraryoutputs.h"
 
 #include <QTest>
 

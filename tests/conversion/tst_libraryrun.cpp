@@ -1,8 +1,8 @@
-#include "conversionfixture.h"
-#include "inputlist.h"
-#include "otheruser.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "filelist/inputlist.h"
+#include "tests/conversion/conversionfixture.h"
+#include "tests/support/otheruser.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QCheckBox>
 #include <QDir>

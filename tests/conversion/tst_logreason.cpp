@@ -1,4 +1,4 @@
-#include "logreason.h"
+#include "conversion/reasons/logreason.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -1,5 +1,5 @@
-#include "outputnames.h"
-#include "testfiles.h"
+#include "conversion/output/outputnames.h"
+#include "tests/support/testfiles.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "plainreasons.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "conversion/reasons/plainreasons.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "runfolder.h"
-#include "testfiles.h"
+#include "conversion/workfolders/runfolder.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "failure.h"
-#include "runoutcomes.h"
-#include "testenvironment.h"
+#include "conversion/reasons/runoutcomes.h"
+#include "core/failure.h"
+#include "tests/support/testenvironment.h"
 
 #include <QTest>
 

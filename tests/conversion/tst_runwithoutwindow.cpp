@@ -1,9 +1,9 @@
-#include "conversionrun.h"
-#include "handledoperation.h"
-#include "runoutcomes.h"
-#include "scripteddialogs.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "conversion/reasons/runoutcomes.h"
+#include "conversion/run/conversionrun.h"
+#include "core/handledoperation.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "conversionfixture.h"
-#include "failure.h"
-#include "inputlist.h"
-#include "temporaryfolder.h"
+#include "conversion/workfolders/temporaryfolder.h"
+#include "core/failure.h"
+#include "filelist/inputlist.h"
+#include "tests/conversion/conversionfixture.h"
 
 #include <QDir>
 #include <QFile>

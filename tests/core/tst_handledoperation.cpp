@@ -1,7 +1,7 @@
-#include "apptitle.h"
-#include "failure.h"
-#include "handledoperation.h"
-#include "scripteddialogs.h"
+#include "core/apptitle.h"
+#include "core/failure.h"
+#include "core/handledoperation.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "busystate.h"
+#include "dialogs/busystate.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "dialogs.h"
-#include "qtdialogs.h"
+#include "core/dialogs.h"
+#include "dialogs/qtdialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>

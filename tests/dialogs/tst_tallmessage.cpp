@@ -1,8 +1,8 @@
-#include "dialogs.h"
-#include "longmessages.h"
-#include "modaldialog.h"
-#include "qtdialogs.h"
-#include "testenvironment.h"
+#include "core/dialogs.h"
+#include "dialogs/qtdialogs.h"
+#include "tests/support/longmessages.h"
+#include "tests/support/modaldialog.h"
+#include "tests/support/testenvironment.h"
 
 #include <QApplication>
 #include <QClipboard>

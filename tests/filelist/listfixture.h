@@ -1,10 +1,10 @@
 #pragma once
 
-#include "busystate.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "listtexts.h"
-#include "scripteddialogs.h"
+#include "app/form1.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "tests/filelist/listtexts.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

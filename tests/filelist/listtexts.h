@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inputlist.h"
+#include "filelist/inputlist.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "apptitle.h"
-#include "busystate.h"
-#include "failure.h"
-#include "filedrop.h"
-#include "filetree.h"
-#include "listfixture.h"
-#include "testenvironment.h"
+#include "core/apptitle.h"
+#include "core/failure.h"
+#include "dialogs/busystate.h"
+#include "filelist/filedrop.h"
+#include "tests/filelist/listfixture.h"
+#include "tests/filesystem/filetree.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
-#include "busystate.h"
-#include "filetree.h"
-#include "listfixture.h"
-#include "testenvironment.h"
+#include "dialogs/busystate.h"
+#include "tests/filelist/listfixture.h"
+#include "tests/filesystem/filetree.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QDropEvent>

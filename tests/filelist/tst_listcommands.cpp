@@ -1,10 +1,10 @@
-#include "busystate.h"
-#include "failure.h"
-#include "form1.h"
-#include "inputlist.h"
-#include "listtexts.h"
-#include "scripteddialogs.h"
-#include "testenvironment.h"
+#include "app/form1.h"
+#include "core/failure.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "tests/filelist/listtexts.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testenvironment.h"
 
 #include <QImage>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "busystate.h"
-#include "inputlist.h"
-#include "listgestures.h"
-#include "listtexts.h"
+#include "dialogs/busystate.h"
+#include "filelist/inputlist.h"
+#include "filelist/listgestures.h"
+#include "tests/filelist/listtexts.h"
 
 #include <QHeaderView>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "dialogs.h"
-#include "form1.h"
-#include "listtexts.h"
-#include "qtdialogs.h"
-#include "testenvironment.h"
+#include "app/form1.h"
+#include "core/dialogs.h"
+#include "dialogs/qtdialogs.h"
+#include "tests/filelist/listtexts.h"
+#include "tests/support/testenvironment.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "filetree.h"
+#include "tests/filesystem/filetree.h"
 
 #include <QDir>
 #include <QFile>

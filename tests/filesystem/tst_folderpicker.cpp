@@ -1,6 +1,6 @@
-#include "dialogs.h"
-#include "folderpicker.h"
-#include "qtdialogs.h"
+#include "core/dialogs.h"
+#include "dialogs/qtdialogs.h"
+#include "filesystem/folderpicker.h"
 
 #include <QApplication>
 #include <QDir>

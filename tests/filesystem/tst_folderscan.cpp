@@ -1,8 +1,8 @@
-#include "failure.h"
-#include "filetree.h"
-#include "folderscan.h"
-#include "handledoperation.h"
-#include "scripteddialogs.h"
+#include "core/failure.h"
+#include "core/handledoperation.h"
+#include "filesystem/folderscan.h"
+#include "tests/filesystem/filetree.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "attributes.h"
-#include "failure.h"
-#include "paths.h"
-#include "testfiles.h"
+#include "core/failure.h"
+#include "filesystem/attributes.h"
+#include "filesystem/paths.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "failure.h"
-#include "testfiles.h"
-#include "textfile.h"
+#include "core/failure.h"
+#include "filesystem/textfile.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QStringEncoder>

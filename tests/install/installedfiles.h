@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quillbrookversion.h"
-#include "testenvironment.h"
+#include "core/quillbrookversion.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "form1.h"
-#include "installedfiles.h"
-#include "scripteddialogs.h"
+#include "app/form1.h"
+#include "tests/install/installedfiles.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "installedfiles.h"
+#include "tests/install/installedfiles.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

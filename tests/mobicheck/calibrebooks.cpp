@@ -1,4 +1,4 @@
-#include "calibrebooks.h"
+#include "tests/mobicheck/calibrebooks.h"
 
 #include <QFile>
 #include <QProcess>

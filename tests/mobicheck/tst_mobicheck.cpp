@@ -1,6 +1,6 @@
-#include "calibrebooks.h"
-#include "mobicheck.h"
-#include "testfiles.h"
+#include "mobicheck/mobicheck.h"
+#include "tests/mobicheck/calibrebooks.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
-#include "converterserver.h"
-#include "cunzip.h"
-#include "munzip.h"
-#include "servedconversion.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "testprocesses.h"
+#include "archive/cunzip.h"
+#include "archive/munzip.h"
+#include "process/converterserver.h"
+#include "process/servedconversion.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/testprocesses.h"
 
 #include <QDir>
 #include <QDirIterator>

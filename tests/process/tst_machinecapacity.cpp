@@ -1,5 +1,5 @@
-#include "machinecapacity.h"
-#include "settingskeys.h"
+#include "core/settingskeys.h"
+#include "process/machinecapacity.h"
 
 #include <QTest>
 #include <sched.h>

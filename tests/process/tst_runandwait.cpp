@@ -1,6 +1,6 @@
-#include "failure.h"
-#include "runandwait.h"
-#include "testfiles.h"
+#include "core/failure.h"
+#include "process/runandwait.h"
+#include "tests/support/testfiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

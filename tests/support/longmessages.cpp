@@ -1,4 +1,4 @@
-#include "longmessages.h"
+#include "tests/support/longmessages.h"
 
 namespace quillbrook::test {
 

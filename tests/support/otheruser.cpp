@@ -1,4 +1,4 @@
-#include "otheruser.h"
+#include "tests/support/otheruser.h"
 
 #include <QFile>
 #include <QProcess>

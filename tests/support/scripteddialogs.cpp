@@ -1,6 +1,6 @@
-#include "scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 
-#include "failure.h"
+#include "core/failure.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "testfiles.h"
+#include "tests/support/testfiles.h"
 
-#include "failure.h"
+#include "core/failure.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "testprocesses.h"
+#include "tests/support/testprocesses.h"
 
 #include <QDir>
 #include <QFile>
