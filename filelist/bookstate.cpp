@@ -32,7 +32,7 @@ QString stateWord(const BookStatus& status) {
 }
 
 QString stateDescription(const BookStatus& status) {
-    const QString word = stateWord(status);
+    QString word = stateWord(status);
     const bool told = status.state == BookState::converted && status.renamed;
     if (status.detail.isEmpty() || told)
         return word;
