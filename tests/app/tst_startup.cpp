@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -97,6 +98,7 @@ void StartupTest::emptyStoreSelectsTheFirstOptionAndStoresTheDesktop() {
     const QString userDirs =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
         QStringLiteral("/user-dirs.dirs");
+    QVERIFY(QDir().mkpath(QFileInfo(userDirs).path()));
     test::writeFile(userDirs, "XDG_DESKTOP_DIR=\"" + QFile::encodeName(desktop) + "\"\n");
     const auto removeUserDirs = qScopeGuard([&] { QFile::remove(userDirs); });
 
