@@ -27,12 +27,6 @@ constexpr int rounds = 200;
 constexpr qsizetype largeBookText = 3 * 1024 * 1024;
 const QString samples = QStringLiteral(QUILLBROOK_SAMPLES_SOURCE);
 
-void make(const QString& input, const QString& mobi, const QString& mobiType) {
-    const QString problem = test::makeMobiWithCalibre(input, mobi, mobiType);
-    if (!problem.isEmpty())
-        qFatal("%s: %s", qPrintable(mobi), qPrintable(problem));
-}
-
 QStringList sampleSet(const QDir& folder) {
     QStringList books;
     const QDir shipped(samples);
@@ -41,7 +35,7 @@ QStringList sampleSet(const QDir& folder) {
         for (const QString& mobiType : test::calibreMobiTypes) {
             const QString made = folder.filePath(QFileInfo(name).baseName() + '-' + mobiType +
                                                  QStringLiteral(".mobi"));
-            make(shipped.filePath(name), made, mobiType);
+            test::makeMobiOrExit(shipped.filePath(name), made, mobiType);
             books << made;
         }
     }
@@ -62,18 +56,8 @@ QString largeBook(const QDir& folder) {
         }
         text += QStringLiteral("</p>\n");
     }
-    const QString html = folder.filePath(QStringLiteral("large.html"));
-    QFile page(html);
-    if (!page.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(html));
-    page.write(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>A Large Book</title>"
-                              "</head><body>%1</body></html>")
-                   .arg(text)
-                   .toUtf8());
-    page.close();
-    const QString book = folder.filePath(QStringLiteral("large.mobi"));
-    make(html, book, QStringLiteral("both"));
-    return book;
+    return test::makeHybridBookOrExit(folder, QStringLiteral("large"),
+                                      QStringLiteral("A Large Book"), text);
 }
 
 // The median time, in milliseconds, of naming one book of the set.

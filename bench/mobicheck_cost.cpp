@@ -24,12 +24,6 @@ constexpr int rounds = 30;
 constexpr int longBookRepeats = 60;
 const QString samples = QStringLiteral(QUILLBROOK_SAMPLES_SOURCE);
 
-void make(const QString& input, const QString& mobi, const QString& mobiType) {
-    const QString problem = test::makeMobiWithCalibre(input, mobi, mobiType);
-    if (!problem.isEmpty())
-        qFatal("%s", qPrintable(problem));
-}
-
 QStringList shippedSamples() {
     QStringList paths;
     const QDir folder(samples);
@@ -54,12 +48,12 @@ QStringList makeBookSet(const QDir& folder) {
         for (const QString& mobiType : test::calibreMobiTypes) {
             books << folder.filePath(QFileInfo(source).baseName() + QLatin1Char('-') + mobiType +
                                      QStringLiteral(".mobi"));
-            make(source, books.constLast(), mobiType);
+            test::makeMobiOrExit(source, books.constLast(), mobiType);
         }
     for (const QString& sample : shippedSamples()) {
         const QString mobiType = books.size() % 2 ? QStringLiteral("new") : QStringLiteral("both");
         books << folder.filePath(QFileInfo(sample).baseName() + QStringLiteral("-again.mobi"));
-        make(sample, books.constLast(), mobiType);
+        test::makeMobiOrExit(sample, books.constLast(), mobiType);
     }
     if (books.size() != 20)
         qFatal("the set has %lld books instead of 20", qlonglong(books.size()));
@@ -77,18 +71,8 @@ QString makeLongBook(const QDir& folder) {
             qFatal("cannot read %s", qPrintable(source));
         text += body.match(QString::fromUtf8(file.readAll())).captured(1);
     }
-    const QString html = folder.filePath(QStringLiteral("long.html"));
-    QFile page(html);
-    if (!page.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(html));
-    page.write(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>A Long Book</title>"
-                              "</head><body>%1</body></html>")
-                   .arg(text.repeated(longBookRepeats))
-                   .toUtf8());
-    page.close();
-    const QString book = folder.filePath(QStringLiteral("long.mobi"));
-    make(html, book, QStringLiteral("both"));
-    return book;
+    return test::makeHybridBookOrExit(folder, QStringLiteral("long"), QStringLiteral("A Long Book"),
+                                      text.repeated(longBookRepeats));
 }
 
 // The median time, in milliseconds, of checking every book once.

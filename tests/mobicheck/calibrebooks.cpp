@@ -22,4 +22,26 @@ QString makeMobiWithCalibre(const QString& input, const QString& mobi, const QSt
     return {};
 }
 
+void makeMobiOrExit(const QString& input, const QString& mobi, const QString& mobiType) {
+    const QString problem = makeMobiWithCalibre(input, mobi, mobiType);
+    if (!problem.isEmpty())
+        qFatal("%s: %s", qPrintable(mobi), qPrintable(problem));
+}
+
+QString makeHybridBookOrExit(const QDir& folder, const QString& name, const QString& title,
+                             const QString& body) {
+    const QString html = folder.filePath(name + QStringLiteral(".html"));
+    QFile page(html);
+    if (!page.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(html));
+    page.write(QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title>"
+                              "</head><body>%2</body></html>")
+                   .arg(title, body)
+                   .toUtf8());
+    page.close();
+    const QString book = folder.filePath(name + QStringLiteral(".mobi"));
+    makeMobiOrExit(html, book, QStringLiteral("both"));
+    return book;
+}
+
 } // namespace quillbrook::test

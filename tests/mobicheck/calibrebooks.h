@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +14,15 @@ inline const QStringList calibreMobiTypes{QStringLiteral("old"), QStringLiteral(
 // Converts a book (HTML or MOBI) into a MOBI file of the given type with the
 // real calibre. Returns what went wrong, or an empty text.
 QString makeMobiWithCalibre(const QString& input, const QString& mobi, const QString& mobiType);
+
+// The same for the benchmarks, which have no test to fail: a book that cannot
+// be made ends the program with what went wrong.
+void makeMobiOrExit(const QString& input, const QString& mobi, const QString& mobiType);
+
+// Writes an HTML page of the title and body as NAME.html in the folder and
+// makes a hybrid MOBI file NAME.mobi of it; returns the MOBI file's path. A
+// book that cannot be made ends the program.
+QString makeHybridBookOrExit(const QDir& folder, const QString& name, const QString& title,
+                             const QString& body);
 
 } // namespace quillbrook::test
