@@ -109,10 +109,14 @@ ParallelEnd JobRunnerTest::runParallel(const QStringList& command) {
                                            "--sshlogin", "1/hostA,1/hostB"} +
                                    command + QStringList{":::", "1", "2"});
     ParallelEnd end;
-    if (!parallel.waitForFinished(20 * 60 * 1000))
+    if (!parallel.waitForFinished(20 * 60 * 1000)) {
+        end.errors = parallel.errorString();
         return end;
+    }
     end.exitStatus = parallel.exitCode();
-    end.errors = QString::fromUtf8(parallel.readAllStandardError());
+    end.errors = QStringLiteral("parallel's status %1; its errors: %2")
+                     .arg(end.exitStatus)
+                     .arg(QString::fromUtf8(parallel.readAllStandardError()));
     for (const QByteArray& line : parallel.readAllStandardOutput().split('\n')) {
         const QJsonObject object = QJsonDocument::fromJson(line).object();
         if (object.value("status").toString() == "converted")
