@@ -27,7 +27,7 @@ bool isConverted(const BookStatus& status) {
 class BookActions : public QObject {
 public:
     explicit BookActions(const BookActionsSetup& setup)
-        : QObject(&setup.list), s_(setup),
+        : QObject(&setup.context.list), s_(setup),
           openEpub_(add(QT_TRANSLATE_NOOP("Quillbrook", "Open EPUB"),
                         QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openSelected(false); })),
           showInFolder_(add(QT_TRANSLATE_NOOP("Quillbrook", "Show in Folder"),
@@ -36,14 +36,16 @@ public:
           openLog_(add(QT_TRANSLATE_NOOP("Quillbrook", "Open Log"),
                        QKeySequence(Qt::CTRL | Qt::Key_L), [this] { openLog(); })),
           retry_(add(QT_TRANSLATE_NOOP("Quillbrook", "Retry Failed Books"),
-                     QKeySequence(Qt::CTRL | Qt::Key_R), [this] { s_.retryFailedBooks(); })),
+                     QKeySequence(Qt::CTRL | Qt::Key_R),
+                     [this] { s_.retryFailedBooks(s_.context); })),
           removeConverted_(add(QT_TRANSLATE_NOOP("Quillbrook", "Remove Converted Books"), {},
                                [this] { removeConverted(); })),
           copyReport_(add(QT_TRANSLATE_NOOP("Quillbrook", "Copy Report"),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
                           [this] { copyReport(); })) {
-        s_.list.setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(&s_.list, &QWidget::customContextMenuRequested, this, &BookActions::showMenu);
+        s_.context.list.setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(&s_.context.list, &QWidget::customContextMenuRequested, this,
+                &BookActions::showMenu);
     }
 
 private:
@@ -52,15 +54,16 @@ private:
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(action, &QAction::triggered, this, std::move(handler));
-        s_.list.addAction(action);
+        s_.context.list.addAction(action);
         return action;
     }
 
     std::optional<BookStatus> selected() const {
-        const QList<QTreeWidgetItem*> items = s_.list.selectedItems();
+        const QList<QTreeWidgetItem*> items = s_.context.list.selectedItems();
         if (items.isEmpty())
             return std::nullopt;
-        return inputlist::status(s_.list, s_.list.indexOfTopLevelItem(items.constFirst()) + 1);
+        return inputlist::status(s_.context.list,
+                                 s_.context.list.indexOfTopLevelItem(items.constFirst()) + 1);
     }
 
     // Only what the menu offers is enabled; the keys check again when pressed.
@@ -70,10 +73,10 @@ private:
         openEpub_->setEnabled(converted);
         showInFolder_->setEnabled(converted);
         openLog_->setEnabled(book && !book->keptLog.isEmpty());
-        const bool busy = isBusy(s_.window);
+        const bool busy = isBusy(s_.context.window);
         const auto anyOf = [&](auto test) {
-            for (int position = 1; position <= inputlist::count(s_.list); ++position)
-                if (test(inputlist::status(s_.list, position)))
+            for (int position = 1; position <= inputlist::count(s_.context.list); ++position)
+                if (test(inputlist::status(s_.context.list, position)))
                     return true;
             return false;
         };
@@ -82,11 +85,11 @@ private:
         }));
         removeConverted_->setEnabled(!busy && anyOf(isConverted));
         copyReport_->setEnabled(!s_.lastReport().isEmpty());
-        QMenu menu(&s_.list);
+        QMenu menu(&s_.context.list);
         menu.addActions({openEpub_, showInFolder_, openLog_});
         menu.addSeparator();
         menu.addActions({retry_, removeConverted_, copyReport_});
-        menu.exec(s_.list.viewport()->mapToGlobal(position));
+        menu.exec(s_.context.list.viewport()->mapToGlobal(position));
     }
 
     void openSelected(bool folder) {
@@ -106,21 +109,22 @@ private:
     void open(const QString& path) {
         const QFileInfo file(path);
         if (!file.exists()) {
-            s_.dialogs.messageBox(
+            s_.context.dialogs.messageBox(
                 QCoreApplication::translate("Quillbrook", "%1 no longer exists.").arg(path));
             return;
         }
         try {
-            s_.dialogs.openLocation(file.isDir() ? path : QUrl::fromLocalFile(path).toString());
+            s_.context.dialogs.openLocation(file.isDir() ? path
+                                                         : QUrl::fromLocalFile(path).toString());
         } catch (const Failure&) {
-            s_.dialogs.messageBox(
+            s_.context.dialogs.messageBox(
                 QCoreApplication::translate("Quillbrook", "No program could open %1.").arg(path));
         }
     }
 
     void removeConverted() {
-        if (!isBusy(s_.window))
-            removeConvertedBooks(s_.list);
+        if (!isBusy(s_.context.window))
+            removeConvertedBooks(s_.context.list);
     }
 
     void copyReport() {

@@ -1,23 +1,18 @@
 #pragma once
 
+#include "dialogs/commandcontext.h"
+
 #include <QString>
 #include <functional>
 
-class QTreeWidget;
-class QWidget;
-
 namespace quillbrook {
-
-class Dialogs;
 
 // What the list's commands after a run work with.
 struct BookActionsSetup {
-    QTreeWidget& list;
-    // Whose busy state refuses the commands that change the list.
-    QWidget& window;
-    Dialogs& dialogs;
-    // Starts "Retry Failed Books".
-    std::function<void()> retryFailedBooks;
+    // The window's busy state refuses the commands that change the list.
+    CommandContext context;
+    // "Retry Failed Books".
+    WindowCommand retryFailedBooks;
     // The last run's final message; empty before the first.
     std::function<QString()> lastReport;
 };

@@ -249,21 +249,18 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
 }
 
 void addCommandLinePaths(Form1& window, const QStringList& paths) {
-    const FolderCommandTarget target{window, *window.ListView1, window.dialogs(),
-                                     window.lifetime()};
+    const CommandContext context = window.commandContext();
     for (const QString& path : paths) {
         if (window.lifetime().ended())
             return;
-        addPathAsDropped(target, path);
+        addPathAsDropped(context, path);
     }
 }
 
 PathBatchQueue* commandLinePathQueue(Form1& window) {
-    const FolderCommandTarget target{window, *window.ListView1, window.dialogs(),
-                                     window.lifetime()};
     return new PathBatchQueue(
-        target, [&window](const QStringList& paths) { addCommandLinePaths(window, paths); },
-        &window);
+        window.commandContext(),
+        [&window](const QStringList& paths) { addCommandLinePaths(window, paths); }, &window);
 }
 
 } // namespace quillbrook

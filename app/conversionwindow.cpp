@@ -1,5 +1,6 @@
 #include "app/conversionwindow.h"
 
+#include "app/form1.h"
 #include "app/runbooks.h"
 #include "app/runprogress.h"
 #include "conversion/reasons/runoutcomes.h"
@@ -43,7 +44,7 @@ public:
                             std::optional<RunSelection> selection = std::nullopt,
                             std::optional<SaveOptions> options = std::nullopt)
         : w_(window), selection_(std::move(selection)), options_(std::move(options)),
-          follower_(new ConvertingRowFollower(window.ListView1)),
+          follower_(new ConvertingRowFollower(window.context.list)),
           shownSoon_(new QTimer(follower_)) {
         shownSoon_->setSingleShot(true);
         shownSoon_->setInterval(changesShownEveryMs);
@@ -57,16 +58,16 @@ public:
     }
 
     int itemCount() const override {
-        const int count = inputlist::count(w_.ListView1);
+        const int count = inputlist::count(w_.context.list);
         if (!selection_)
             return count;
         return int(selection_->positions.size()) + count - selection_->listCountAtStart;
     }
     QString itemText(int position) const override {
-        return inputlist::itemText(w_.ListView1, listPosition(position));
+        return inputlist::itemText(w_.context.list, listPosition(position));
     }
     QString itemBaseFolder(int position) const override {
-        return inputlist::itemBaseFolder(w_.ListView1, listPosition(position));
+        return inputlist::itemBaseFolder(w_.context.list, listPosition(position));
     }
 
     SaveOptions saveOptions() const override {
@@ -77,15 +78,17 @@ public:
                 w_.SkipConverted.isChecked(), w_.SkipFailed.isChecked()};
     }
 
-    bool folderAddGoingOn() const override { return isBusyWith(w_.window, BusyWork::folderAdd); }
+    bool folderAddGoingOn() const override {
+        return isBusyWith(w_.context.window, BusyWork::folderAdd);
+    }
     void setCurrentRun(ConversionRun* run) override { w_.state.run = run; }
     void beginBusy() override {
-        quillbrook::beginBusy(w_.window, BusyWork::conversionRun);
+        quillbrook::beginBusy(w_.context.window, BusyWork::conversionRun);
         w_.state.lastRunOptions = saveOptions();
         for (int position = 1; position <= itemCount(); ++position)
             markWaiting(listPosition(position));
         // Books added while the run goes on are taken by it too.
-        QObject::connect(w_.ListView1.model(), &QAbstractItemModel::rowsInserted, follower_,
+        QObject::connect(w_.context.list.model(), &QAbstractItemModel::rowsInserted, follower_,
                          [this](const QModelIndex&, int first, int last) {
                              for (int row = first; row <= last; ++row)
                                  markWaiting(row + 1);
@@ -94,10 +97,10 @@ public:
     }
     void endBusy() override {
         showChanges();
-        QObject::disconnect(w_.ListView1.model(), nullptr, follower_, nullptr);
-        quillbrook::endBusy(w_.window, BusyWork::conversionRun);
+        QObject::disconnect(w_.context.list.model(), nullptr, follower_, nullptr);
+        quillbrook::endBusy(w_.context.window, BusyWork::conversionRun);
     }
-    void showWaitPointer() override { quillbrook::showWaitPointer(w_.window); }
+    void showWaitPointer() override { quillbrook::showWaitPointer(w_.context.window); }
 
     void showProgress(int percent) override { w_.ProgressBar1.setValue(percent); }
     // The bar tells the counts; which books are being converted, the list
@@ -133,13 +136,13 @@ public:
     }
 
     void showMessage(const QString& text) override {
-        if (!isBusyWith(w_.window, BusyWork::conversionRun) && progress_.ended() > 0)
+        if (!isBusyWith(w_.context.window, BusyWork::conversionRun) && progress_.ended() > 0)
             w_.state.lastReport = text;
-        w_.dialogs.messageBox(text);
+        w_.context.dialogs.messageBox(text);
     }
     bool confirmStop(const QString& question) override {
-        return w_.dialogs.messageBox(question, Dialogs::Buttons::YesNoDefaultNo,
-                                     Dialogs::Icon::Question) == Dialogs::Answer::Yes;
+        return w_.context.dialogs.messageBox(question, Dialogs::Buttons::YesNoDefaultNo,
+                                             Dialogs::Icon::Question) == Dialogs::Answer::Yes;
     }
 
 private:
@@ -164,10 +167,10 @@ private:
         if (changes_.empty())
             return;
         for (const auto& [row, ended] : changes_) {
-            BookStatus status = ended.value_or(inputlist::status(w_.ListView1, row));
+            BookStatus status = ended.value_or(inputlist::status(w_.context.list, row));
             if (!ended)
                 status.state = BookState::converting;
-            inputlist::setStatus(w_.ListView1, row, status);
+            inputlist::setStatus(w_.context.list, row, status);
         }
         changes_.clear();
         if (lastStarted_ > 0)
@@ -176,10 +179,10 @@ private:
     }
 
     void markWaiting(int row) {
-        BookStatus status = inputlist::status(w_.ListView1, row);
+        BookStatus status = inputlist::status(w_.context.list, row);
         status.state = BookState::waiting;
         status.detail.clear();
-        inputlist::setStatus(w_.ListView1, row, status);
+        inputlist::setStatus(w_.context.list, row, status);
     }
 
     void showSummary() {
@@ -202,13 +205,15 @@ private:
 };
 
 void startRun(const ConversionWindow& window, std::unique_ptr<WindowFrontEnd> frontEnd) {
-    const RunContext context{window.dialogs, window.lifetime, window.programFolder};
-    (new ConversionRun(context, std::move(frontEnd), &window.window))->start();
+    const RunContext context{window.context.dialogs, window.context.lifetime,
+                             window.context.programFolder};
+    (new ConversionRun(context, std::move(frontEnd), &window.context.window))->start();
 }
 
 } // namespace
 
-void PushButton2_Click(const ConversionWindow& window) {
+void PushButton2_Click(const CommandContext& context) {
+    const ConversionWindow window = Form1::of(context).conversionWindow();
     if (auto* run = qobject_cast<ConversionRun*>(window.state.run.data()))
         return run->askToStop();
     startRun(window, std::make_unique<WindowFrontEnd>(window));
@@ -222,11 +227,12 @@ std::vector<int> failedBookPositions(const QTreeWidget& list) {
     return failed;
 }
 
-void retryFailedBooks(const ConversionWindow& window) {
-    if (window.state.run || isBusy(window.window))
+void retryFailedBooks(const CommandContext& context) {
+    const ConversionWindow window = Form1::of(context).conversionWindow();
+    if (window.state.run || isBusy(window.context.window))
         return;
-    RunSelection selection{failedBookPositions(window.ListView1),
-                           inputlist::count(window.ListView1)};
+    RunSelection selection{failedBookPositions(window.context.list),
+                           inputlist::count(window.context.list)};
     if (selection.positions.empty())
         return;
     SaveOptions options = window.state.lastRunOptions;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/output/bookdestination.h"
+#include "dialogs/commandcontext.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,12 +15,8 @@ class QLineEdit;
 class QProgressBar;
 class QRadioButton;
 class QTreeWidget;
-class QWidget;
 
 namespace quillbrook {
-
-class Dialogs;
-class ProgramLifetime;
 
 // The progress bar's text while no run goes on.
 inline constexpr char restingProgressText[] = QT_TRANSLATE_NOOP("Quillbrook", "Ready");
@@ -41,13 +38,10 @@ struct ConversionWindowState {
     QString lastReport;
 };
 
-// The parts of the main window that the conversion commands read and drive.
+// The parts of the main window that the conversion commands read and drive,
+// beyond what every command is given.
 struct ConversionWindow {
-    QWidget& window;
-    Dialogs& dialogs;
-    const ProgramLifetime& lifetime;
-    QString programFolder;
-    QTreeWidget& ListView1;
+    CommandContext context;
     QProgressBar& ProgressBar1;
     QRadioButton& Option1;
     QRadioButton& Option2;
@@ -69,12 +63,12 @@ struct ConversionWindow {
 // end (see ConversionRun). The run goes on from the event loop after this
 // returns; the window stays live. Pressed during a run, it asks whether to
 // stop the run.
-void PushButton2_Click(const ConversionWindow& window);
+void PushButton2_Click(const CommandContext& context);
 
 // "Retry Failed Books": a new run of exactly the books of the list that failed
 // in the last run, with that run's save options, except that a book failed
 // before is not skipped for it. Nothing while a run goes on or none failed.
-void retryFailedBooks(const ConversionWindow& window);
+void retryFailedBooks(const CommandContext& context);
 // The positions of the books whose last run failed them, from 1, in list order.
 std::vector<int> failedBookPositions(const QTreeWidget& list);
 

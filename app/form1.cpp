@@ -255,6 +255,21 @@ void Form1::connectControls() {
     connectConversionChoices();
 }
 
+CommandContext Form1::commandContext() {
+    return {*this, *ListView1, dialogs(), lifetime(), programFolder()};
+}
+
+Form1& Form1::of(const CommandContext& context) {
+    auto* form = qobject_cast<Form1*>(&context.window);
+    Q_ASSERT(form);
+    return *form;
+}
+
+void Form1::connectCommand(QAbstractButton* button, WindowCommand command) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, command] { command(commandContext()); });
+}
+
 QCursor Form1::customPointer() const {
     return handPointer_.value_or(QCursor(Qt::ArrowCursor));
 }

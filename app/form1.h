@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -47,6 +48,14 @@ public:
     Dialogs& dialogs() const { return setup_.dialogs; }
     const ProgramLifetime& lifetime() const { return lifetime_; }
     const QString& programFolder() const { return setup_.programFolder; }
+
+    // What every command of the window is given.
+    CommandContext commandContext();
+    // The window that gave a command its context: only the main window runs
+    // the window's commands.
+    static Form1& of(const CommandContext& context);
+    // The controls and the state the conversion commands read and drive.
+    ConversionWindow conversionWindow();
 
     // Sets the output-folder text the way a change of it is always handled:
     // the new text is stored under "Text1" at once.
@@ -91,6 +100,8 @@ protected:
 private:
     void createControls();
     void connectControls();
+    // Every press of the button runs the command with the window's context.
+    void connectCommand(QAbstractButton* button, WindowCommand command);
     // Each subsystem's commands are wired to the controls in a file of its own.
     void connectListCommands();
     void connectBookCount();

@@ -43,37 +43,29 @@ void Form1::showRunProgressInTitle(const QString& progress) {
     runTitle_->show(progress);
 }
 
-void Form1::connectConversionCommands() {
-    const auto window = [this] {
-        ConversionWindow window{*this,
-                                dialogs(),
-                                lifetime(),
-                                programFolder(),
-                                *ListView1,
-                                *ProgressBar1,
-                                *Option1,
-                                *Option2,
-                                *Text1,
-                                *KeepSubfolders,
-                                *SkipConverted,
-                                *SkipFailed,
-                                [this](const QString& text) { setText1(text); },
-                                conversionState_};
-        window.showProgressInTitle = [this](const QString& progress) {
-            showRunProgressInTitle(progress);
-        };
-        window.runEnded = [this](int converted, int taken, std::chrono::milliseconds runTime) {
-            runTitle_.reset();
-            announceRunEnd(*this, converted, taken, runTime);
-        };
-        return window;
+ConversionWindow Form1::conversionWindow() {
+    ConversionWindow window{
+        commandContext(), *ProgressBar1, *Option1,
+        *Option2,         *Text1,        *KeepSubfolders,
+        *SkipConverted,   *SkipFailed,   [this](const QString& text) { setText1(text); },
+        conversionState_};
+    window.showProgressInTitle = [this](const QString& progress) {
+        showRunProgressInTitle(progress);
     };
+    window.runEnded = [this](int converted, int taken, std::chrono::milliseconds runTime) {
+        runTitle_.reset();
+        announceRunEnd(*this, converted, taken, runTime);
+    };
+    return window;
+}
+
+void Form1::connectConversionCommands() {
     conversionState_.warmConverter =
         new WarmConverterKeeper(*ListView1->model(), lifetime(), programFolder(), this);
-    connect(PushButton2, &QPushButton::clicked, this, [window] { PushButton2_Click(window()); });
-    connect(PushButton9, &QPushButton::clicked, this, [window] { PushButton9_Click(window()); });
-    addBookActions({*ListView1, *this, dialogs(), [window] { retryFailedBooks(window()); },
-                    [this] { return conversionState_.lastReport; }});
+    connectCommand(PushButton2, PushButton2_Click);
+    connectCommand(PushButton9, PushButton9_Click);
+    addBookActions(
+        {commandContext(), retryFailedBooks, [this] { return conversionState_.lastReport; }});
 }
 
 } // namespace quillbrook

@@ -1,6 +1,6 @@
 #include "app/form1.h"
-#include "dialogs/busystate.h"
 #include "filelist/addfiles.h"
+#include "filelist/clearlist.h"
 #include "filelist/inputlist.h"
 #include "filelist/listgestures.h"
 #include "filelist/samples.h"
@@ -14,31 +14,13 @@
 
 namespace quillbrook {
 
-namespace {
-
-void PushButton6_Click(Form1& form) {
-    HandledOperation op(form.dialogs(), form.lifetime(), locations::clearList);
-    op.step(100, [&] {
-        if (!isBusy(form))
-            inputlist::clear(*form.ListView1);
-    });
-}
-
-void PushButton7_Click(Form1& form) {
-    HandledOperation op(form.dialogs(), form.lifetime(), locations::loadSamples);
-    op.step(100, [&] { LoadSampleFiles(*form.ListView1, form.dialogs(), form.programFolder()); });
-}
-
-} // namespace
-
 void Form1::connectListCommands() {
     // The gestures belong to the list and go with it.
     new ListGestures(*ListView1, *this,
                      programFolder() + pathSeparator + QStringLiteral("drag.ico"));
-    connect(PushButton1, &QPushButton::clicked, this,
-            [this] { PushButton1_Click(*ListView1, dialogs(), lifetime()); });
-    connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(*this); });
-    connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(*this); });
+    connectCommand(PushButton1, PushButton1_Click);
+    connectCommand(PushButton6, PushButton6_Click);
+    connectCommand(PushButton7, PushButton7_Click);
     connectBookCount();
 }
 

@@ -1,5 +1,6 @@
 #include "app/outputdestination.h"
 
+#include "app/form1.h"
 #include "core/handledoperation.h"
 #include "core/settingskeys.h"
 #include "filesystem/folderpicker.h"
@@ -9,12 +10,14 @@
 
 namespace quillbrook {
 
-void PushButton9_Click(const ConversionWindow& window) {
-    HandledOperation op(window.dialogs, window.lifetime, locations::chooseOutputFolder);
+void PushButton9_Click(const CommandContext& context) {
+    const ConversionWindow window = Form1::of(context).conversionWindow();
+    HandledOperation op(window.context.dialogs, window.context.lifetime,
+                        locations::chooseOutputFolder);
     QString chosen;
     op.step(100, [&] { window.state.lastFolderDot = settingKeys::LastFolderDot.read(); });
     op.step(100, [&] {
-        chosen = PickFolder(window.dialogs,
+        chosen = PickFolder(window.context.dialogs,
                             QCoreApplication::translate("Quillbrook", "Please select folder:"),
                             window.state.lastFolderDot);
     });

@@ -53,14 +53,16 @@ qsizetype selectionResultLength(const QStringList& paths) {
     return length;
 }
 
-void PushButton1_Click(QTreeWidget& list, Dialogs& dialogs, const ProgramLifetime& lifetime) {
-    HandledOperation op(dialogs, lifetime, locations::addFiles);
+void PushButton1_Click(const CommandContext& context) {
+    HandledOperation op(context.dialogs, context.lifetime, locations::addFiles);
+    QTreeWidget& list = context.list;
     QStringList chosen;
     try {
-        op.stepPassing(112, BufferTooSmall, [&] { chosen = chooseFiles(dialogs); });
+        op.stepPassing(112, BufferTooSmall, [&] { chosen = chooseFiles(context.dialogs); });
     } catch (const Failure&) {
         if (!op.abandoned())
-            dialogs.messageBox(QCoreApplication::translate("Quillbrook", tooManyFilesMessage));
+            context.dialogs.messageBox(
+                QCoreApplication::translate("Quillbrook", tooManyFilesMessage));
         return;
     }
     if (chosen.size() == 1) {

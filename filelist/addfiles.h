@@ -1,13 +1,10 @@
 #pragma once
 
+#include "dialogs/commandcontext.h"
+
 #include <QStringList>
 
-class QTreeWidget;
-
 namespace quillbrook {
-
-class Dialogs;
-class ProgramLifetime;
 
 // The length of the one string the Windows file dialog returned for the same
 // selection: a single path whole, or the folder and each name with one
@@ -17,6 +14,6 @@ qsizetype selectionResultLength(const QStringList& paths);
 // "Add MOBI File(s)": lets the user choose files in the open-files dialog and
 // appends them to the list: a single file as chosen, several each cleaned of
 // doubled separators. A handled operation.
-void PushButton1_Click(QTreeWidget& list, Dialogs& dialogs, const ProgramLifetime& lifetime);
+void PushButton1_Click(const CommandContext& context);
 
 } // namespace quillbrook

@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QVariant>
+#include <QWidget>
 
 namespace quillbrook {
 
@@ -25,6 +27,18 @@ const char* const extensionPrompt = QT_TRANSLATE_NOOP(
 
 // A writable dot-file: what the folder commands leave out as a hidden file.
 constexpr unsigned hiddenArchive = HiddenAttribute | ArchiveAttribute;
+
+// The window keeps the folder last chosen for a folder add, as the picker is
+// given it.
+constexpr char lastFolderProperty[] = "quillbrookLastFolderAdded";
+
+QString lastFolderOf(const QWidget& window) {
+    return window.property(lastFolderProperty).toString();
+}
+
+void rememberLastFolder(QWidget& window, const QString& folder) {
+    window.setProperty(lastFolderProperty, folder);
+}
 
 } // namespace
 
@@ -82,25 +96,25 @@ void forEachFileOfTree(const QString& folder, const QStringList& patterns, Dialo
     }
 }
 
-void appendFilesOfTree(const FolderCommandTarget& target, const QString& folder,
+void appendFilesOfTree(const CommandContext& context, const QString& folder,
                        const QStringList& patterns, const StepRunner& runStep) {
     // Every path found is cleaned the same way, so this text begins each of them.
     const QString baseFolder = CleanPath(folder);
     forEachFileOfTree(
-        folder, patterns, target.dialogs, target.lifetime, runStep,
-        [&](const QString& path) { inputlist::append(target.list, path, baseFolder); });
+        folder, patterns, context.dialogs, context.lifetime, runStep,
+        [&](const QString& path) { inputlist::append(context.list, path, baseFolder); });
 }
 
-void AddFolderCommand::PushButton4_Click() {
-    HandledOperation op(target_.dialogs, target_.lifetime, locations::addFolder);
+void PushButton4_Click(const CommandContext& context) {
+    HandledOperation op(context.dialogs, context.lifetime, locations::addFolder);
     // A folder add's listing lets window events through: a second one may not
     // start in it.
-    if (op.exitIf(100, [&] { return isBusyWith(target_.window, BusyWork::folderAdd); }))
+    if (op.exitIf(100, [&] { return isBusyWith(context.window, BusyWork::folderAdd); }))
         return;
     QString extension;
     op.step(100, [&] {
         extension =
-            target_.dialogs.inputBox(QCoreApplication::translate("Quillbrook", extensionPrompt),
+            context.dialogs.inputBox(QCoreApplication::translate("Quillbrook", extensionPrompt),
                                      applicationTitle(), settingKeys::Extension.read());
         if (!extension.isEmpty())
             settingKeys::Extension.write(extension);
@@ -109,21 +123,21 @@ void AddFolderCommand::PushButton4_Click() {
         return;
     QString chosen;
     op.step(104, [&] {
-        lastFolder_ = settingKeys::LastFolder.read();
-        chosen = PickFolder(target_.dialogs,
+        rememberLastFolder(context.window, settingKeys::LastFolder.read());
+        chosen = PickFolder(context.dialogs,
                             QCoreApplication::translate("Quillbrook", "Please select folder:"),
-                            lastFolder_);
+                            lastFolderOf(context.window));
     });
     if (op.exitIf(106, [&] { return chosen.isEmpty(); }))
         return;
-    op.step(333, [&] { lastFolder_ = chosen; });
-    op.step(334, [&] { settingKeys::LastFolder.write(lastFolder_); });
-    op.step(112, [&] { beginBusy(target_.window, BusyWork::folderAdd); });
+    op.step(333, [&] { rememberLastFolder(context.window, chosen); });
+    op.step(334, [&] { settingKeys::LastFolder.write(chosen); });
+    op.step(112, [&] { beginBusy(context.window, BusyWork::folderAdd); });
     appendFilesOfTree(
-        target_, chosen, extensionPatterns(extension),
+        context, chosen, extensionPatterns(extension),
         [&op](int step, const std::function<void()>& action) { op.step(step, action); });
     // The default pointer comes back only when no conversion run is going on.
-    op.step(136, [&] { endBusy(target_.window, BusyWork::folderAdd); });
+    op.step(136, [&] { endBusy(context.window, BusyWork::folderAdd); });
 }
 
 } // namespace quillbrook

@@ -1,25 +1,12 @@
 #pragma once
 
+#include "dialogs/commandcontext.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-class QTreeWidget;
-class QWidget;
-
 namespace quillbrook {
-
-class Dialogs;
-class ProgramLifetime;
-
-// What the folder commands work on: the main window (which shows the busy
-// state), its list, its dialogs and its lifetime.
-struct FolderCommandTarget {
-    QWidget& window;
-    QTreeWidget& list;
-    Dialogs& dialogs;
-    const ProgramLifetime& lifetime;
-};
 
 // Runs one numbered step of a folder command: under the command's error
 // report, or letting failures go to the caller.
@@ -43,7 +30,7 @@ void forEachFileOfTree(const QString& folder, const QStringList& patterns, Dialo
 
 // Appends to the list every file forEachFileOfTree finds; each item remembers
 // the folder as the one it came with.
-void appendFilesOfTree(const FolderCommandTarget& target, const QString& folder,
+void appendFilesOfTree(const CommandContext& context, const QString& folder,
                        const QStringList& patterns, const StepRunner& runStep);
 
 // The file patterns of the extensions as the user enters them for a folder:
@@ -59,17 +46,8 @@ QStringList folderAddPatterns();
 // "Add All MOBI File(s) In Folder": asks for an extension and a folder, then
 // appends every file of that extension in the folder's tree. The window is busy
 // with a folder add while the tree is listed; a press during another folder
-// add's listing does nothing.
-class AddFolderCommand {
-public:
-    explicit AddFolderCommand(FolderCommandTarget target) : target_(target) {}
-
-    void PushButton4_Click();
-
-private:
-    FolderCommandTarget target_;
-    // The folder last chosen, as the picker is given it.
-    QString lastFolder_;
-};
+// add's listing does nothing. The folder last chosen is kept with the
+// window, so a failed read of the stored one still starts the picker there.
+void PushButton4_Click(const CommandContext& context);
 
 } // namespace quillbrook

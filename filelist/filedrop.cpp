@@ -27,9 +27,9 @@ constexpr int waitForFolderAddMs = 50;
 // The window is busy with the listing as with any folder add, so the list
 // refuses removals and reorders meanwhile and a run does not start in it; the
 // default pointer comes back only when no conversion run is going on.
-void addFolderAsDropped(const FolderCommandTarget& target, const QString& folder) {
-    const BusyScope busy(target.window, BusyWork::folderAdd);
-    appendFilesOfTree(target, folder, folderAddPatterns(), runStepPlainly);
+void addFolderAsDropped(const CommandContext& context, const QString& folder) {
+    const BusyScope busy(context.window, BusyWork::folderAdd);
+    appendFilesOfTree(context, folder, folderAddPatterns(), runStepPlainly);
 }
 
 } // namespace
@@ -46,8 +46,8 @@ QStringList droppedFileList(const QMimeData* data) {
     return paths;
 }
 
-PathBatchQueue::PathBatchQueue(FolderCommandTarget target, AddBatch addBatch, QObject* parent)
-    : QObject(parent), target_(target), addBatch_(std::move(addBatch)) {}
+PathBatchQueue::PathBatchQueue(CommandContext context, AddBatch addBatch, QObject* parent)
+    : QObject(parent), context_(context), addBatch_(std::move(addBatch)) {}
 
 void PathBatchQueue::append(const QStringList& paths) {
     pending_.append(paths);
@@ -55,27 +55,27 @@ void PathBatchQueue::append(const QStringList& paths) {
 }
 
 void PathBatchQueue::addPending() {
-    if (adding_ || target_.lifetime.ended())
+    if (adding_ || context_.lifetime.ended())
         return;
-    if (isBusyWith(target_.window, BusyWork::folderAdd)) {
+    if (isBusyWith(context_.window, BusyWork::folderAdd)) {
         QTimer::singleShot(waitForFolderAddMs, this, &PathBatchQueue::addPending);
         return;
     }
     adding_ = true;
-    while (!pending_.isEmpty() && !target_.lifetime.ended())
+    while (!pending_.isEmpty() && !context_.lifetime.ended())
         addBatch_(pending_.takeFirst());
     adding_ = false;
 }
 
-FileDrop::FileDrop(FolderCommandTarget target, QObject* parent)
-    : QObject(parent), target_(target),
+FileDrop::FileDrop(CommandContext context, QObject* parent)
+    : QObject(parent), context_(context),
       drops_(
-          target, [this](const QStringList& paths) { ListView1_OLEDragDrop(paths); }, this) {}
+          context, [this](const QStringList& paths) { ListView1_OLEDragDrop(paths); }, this) {}
 
-void FileDrop::acceptFileDrops(FolderCommandTarget target) {
-    QWidget* viewport = target.list.viewport();
+void FileDrop::acceptFileDrops(CommandContext context) {
+    QWidget* viewport = context.list.viewport();
     viewport->setAcceptDrops(true);
-    viewport->installEventFilter(new FileDrop(target, &target.list));
+    viewport->installEventFilter(new FileDrop(context, &context.list));
 }
 
 bool FileDrop::eventFilter(QObject*, QEvent* event) {
@@ -104,9 +104,9 @@ bool FileDrop::eventFilter(QObject*, QEvent* event) {
 
 void FileDrop::ListView1_OLEDragDrop(const QStringList& paths) {
     for (const QString& path : paths) {
-        if (target_.lifetime.ended())
+        if (context_.lifetime.ended())
             return;
-        addPathAsDropped(target_, path);
+        addPathAsDropped(context_, path);
     }
 }
 
@@ -133,10 +133,10 @@ void takePathAsDropped(const QString& path, Dialogs& dialogs, const FileTaker& t
     }
 }
 
-void addPathAsDropped(const FolderCommandTarget& target, const QString& path) {
+void addPathAsDropped(const CommandContext& context, const QString& path) {
     takePathAsDropped(
-        path, target.dialogs, [&](const QString& file) { inputlist::append(target.list, file); },
-        [&](const QString& folder) { addFolderAsDropped(target, folder); });
+        path, context.dialogs, [&](const QString& file) { inputlist::append(context.list, file); },
+        [&](const QString& folder) { addFolderAsDropped(context, folder); });
 }
 
 } // namespace quillbrook

@@ -24,7 +24,7 @@ void takePathAsDropped(const QString& path, Dialogs& dialogs, const FileTaker& t
 // with every file of its tree that has one of the folder add's extensions
 // (folderAddPatterns). A path that does not exist is passed over; a failure
 // is shown in a message and ends that path only.
-void addPathAsDropped(const FolderCommandTarget& target, const QString& path);
+void addPathAsDropped(const CommandContext& context, const QString& path);
 
 // Batches of paths added to the list one after another, in the order they
 // arrived. A folder's listing keeps the window live, so a batch that arrives
@@ -36,7 +36,7 @@ class PathBatchQueue : public QObject {
 public:
     using AddBatch = std::function<void(const QStringList& paths)>;
     // The queue belongs to the parent; adding stops once the program is ending.
-    PathBatchQueue(FolderCommandTarget target, AddBatch addBatch, QObject* parent);
+    PathBatchQueue(CommandContext context, AddBatch addBatch, QObject* parent);
 
     // The batch is added from the event loop, after the caller has returned.
     void append(const QStringList& paths);
@@ -44,7 +44,7 @@ public:
 private:
     void addPending();
 
-    FolderCommandTarget target_;
+    CommandContext context_;
     AddBatch addBatch_;
     QList<QStringList> pending_;
     bool adding_ = false;
@@ -61,17 +61,17 @@ class FileDrop : public QObject {
 
 public:
     // Makes the list take drops; the object that handles them belongs to it.
-    static void acceptFileDrops(FolderCommandTarget target);
+    static void acceptFileDrops(CommandContext context);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FileDrop(FolderCommandTarget target, QObject* parent);
+    FileDrop(CommandContext context, QObject* parent);
 
     void ListView1_OLEDragDrop(const QStringList& paths);
 
-    FolderCommandTarget target_;
+    CommandContext context_;
     PathBatchQueue drops_;
 };
 

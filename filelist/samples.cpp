@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/failure.h"
+#include "core/handledoperation.h"
 #include "filelist/inputlist.h"
 #include "filesystem/folderscan.h"
 #include "filesystem/paths.h"
@@ -38,6 +39,11 @@ void LoadSampleFiles(QTreeWidget& ListView1, Dialogs& dialogs, const QString& pr
     if (dialogs.messageBox(QCoreApplication::translate("Quillbrook", openFolderQuestion),
                            Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes)
         openFolderQuietly(dialogs, samplesFolder + pathSeparator);
+}
+
+void PushButton7_Click(const CommandContext& context) {
+    HandledOperation op(context.dialogs, context.lifetime, locations::loadSamples);
+    op.step(100, [&] { LoadSampleFiles(context.list, context.dialogs, context.programFolder); });
 }
 
 } // namespace quillbrook

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogs/commandcontext.h"
+
 #include <QString>
 
 class QTreeWidget;
@@ -13,5 +15,9 @@ class Dialogs;
 // folder and opens it on Yes. Failures go to the caller; the samples appended
 // before one stay in the list.
 void LoadSampleFiles(QTreeWidget& ListView1, Dialogs& dialogs, const QString& programFolder);
+
+// "Load Sample/Example Files": LoadSampleFiles for the window's list, as a
+// handled operation.
+void PushButton7_Click(const CommandContext& context);
 
 } // namespace quillbrook

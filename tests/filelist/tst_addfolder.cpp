@@ -183,10 +183,9 @@ void AddFolderTest::itemsRememberTheFolderTheyCameWith() {
     fixture_->dialogs.answerInput("mobi");
     fixture_->dialogs.answerPickFolder(fixture_->root() + "/F/y/");
     clickAddFolder();
-    const FolderCommandTarget target{*fixture_->form, *fixture_->form->ListView1, fixture_->dialogs,
-                                     fixture_->form->lifetime()};
-    addPathAsDropped(target, fixture_->root() + "/F/x");
-    addPathAsDropped(target, fixture_->root() + "/F/a.mobi");
+    const CommandContext context = fixture_->form->commandContext();
+    addPathAsDropped(context, fixture_->root() + "/F/x");
+    addPathAsDropped(context, fixture_->root() + "/F/a.mobi");
     QTreeWidget& list = *fixture_->form->ListView1;
     QCOMPARE(fixture_->items(), fixture_->below({"F/y/z/e.mobi", "F/x/d.mobi", "F/a.mobi"}));
     QCOMPARE(inputlist::itemBaseFolder(list, 1), fixture_->root() + "/F/y/");
