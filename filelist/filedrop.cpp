@@ -46,7 +46,7 @@ QStringList droppedFileList(const QMimeData* data) {
     return paths;
 }
 
-PathBatchQueue::PathBatchQueue(CommandContext context, AddBatch addBatch, QObject* parent)
+PathBatchQueue::PathBatchQueue(const CommandContext& context, AddBatch addBatch, QObject* parent)
     : QObject(parent), context_(context), addBatch_(std::move(addBatch)) {}
 
 void PathBatchQueue::append(const QStringList& paths) {
@@ -67,12 +67,12 @@ void PathBatchQueue::addPending() {
     adding_ = false;
 }
 
-FileDrop::FileDrop(CommandContext context, QObject* parent)
+FileDrop::FileDrop(const CommandContext& context, QObject* parent)
     : QObject(parent), context_(context),
       drops_(
           context, [this](const QStringList& paths) { ListView1_OLEDragDrop(paths); }, this) {}
 
-void FileDrop::acceptFileDrops(CommandContext context) {
+void FileDrop::acceptFileDrops(const CommandContext& context) {
     QWidget* viewport = context.list.viewport();
     viewport->setAcceptDrops(true);
     viewport->installEventFilter(new FileDrop(context, &context.list));

@@ -36,7 +36,7 @@ class PathBatchQueue : public QObject {
 public:
     using AddBatch = std::function<void(const QStringList& paths)>;
     // The queue belongs to the parent; adding stops once the program is ending.
-    PathBatchQueue(CommandContext context, AddBatch addBatch, QObject* parent);
+    PathBatchQueue(const CommandContext& context, AddBatch addBatch, QObject* parent);
 
     // The batch is added from the event loop, after the caller has returned.
     void append(const QStringList& paths);
@@ -61,13 +61,13 @@ class FileDrop : public QObject {
 
 public:
     // Makes the list take drops; the object that handles them belongs to it.
-    static void acceptFileDrops(CommandContext context);
+    static void acceptFileDrops(const CommandContext& context);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FileDrop(CommandContext context, QObject* parent);
+    FileDrop(const CommandContext& context, QObject* parent);
 
     void ListView1_OLEDragDrop(const QStringList& paths);
 
