@@ -518,6 +518,11 @@ def main():
     # they share its memory with the server instead of copying it.
     gc.freeze()
     Server(main, requests_fd, answers_fd).serve()
+    # Nothing is left to tidy: the interpreter's teardown, with calibre
+    # loaded, would only keep the run waiting for the server's end.
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os._exit(0)
 
 
 if __name__ == '__main__':
