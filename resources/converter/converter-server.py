@@ -270,8 +270,8 @@ def serve_books(main, server, channel):
                 status = 0
                 break
             input_path, output_path, tmp_folder, *arguments = message.split(b'\0')
-            status, fit = convert_book(main, home, nowhere, fds[0], input_path, output_path, tmp_folder,
-                                       arguments)
+            status, fit = convert_book(main, home, nowhere, fds[0], input_path, output_path,
+                                       tmp_folder, arguments)
             channel.send(b'%d %s' % (status, b'next' if fit else b'last'))
             if not fit:
                 break
