@@ -1,5 +1,5 @@
-# Lists the modules a warm converter's child still imports: loads and warms
-# up calibre as the server script does, then converts each book given in a forked child and
+# Lists the modules a warm converter's worker still imports: loads calibre as
+# the server script does, then converts each book given in a forked child and
 # prints, per book, the modules that were not loaded before the fork.
 #
 #   /usr/bin/python3 bench/child_imports.py BOOK...
@@ -33,7 +33,6 @@ def imported_by_child(main, book, output):
 
 def main():
     answers, server, convert = quiet_calibre()
-    server.warm_up(convert)
     print('threads after loading: %d' % server.thread_count(), file=answers)
     with tempfile.TemporaryDirectory() as folder:
         for book in sys.argv[1:]:

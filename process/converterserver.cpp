@@ -18,7 +18,7 @@ namespace {
 constexpr qint64 firstLineLimit = 256;
 // The server's last words that are kept for a reason.
 constexpr qsizetype errorOutputKept = 8192;
-// How long the server may take to end its children when told to go.
+// How long the server may take to end its workers when told to go.
 constexpr int endingLimitMs = 3000;
 
 struct ServerCommand {
@@ -149,14 +149,15 @@ bool ConverterServer::convert(const ServedBook& book) {
     return true;
 }
 
+// Through the server, which alone knows whether the book's worker still
+// converts it or has gone on to another book.
 void ConverterServer::endBook(qint64 id) {
-    const auto book = books_.constFind(id);
-    if (book == books_.constEnd())
+    if (state_ != State::Ready || !books_.contains(id))
         return;
-    if (*book > 0)
-        killProcessGroup(*book);
-    else
-        endOnStart_.insert(id);
+    QByteArray request;
+    appendField(request, "end");
+    appendField(request, QByteArray::number(id));
+    process_.write(request);
 }
 
 void ConverterServer::end() {
@@ -168,8 +169,7 @@ void ConverterServer::end() {
     disconnect(&process_, nullptr, this, nullptr);
     killBookGroups();
     books_.clear();
-    endOnStart_.clear();
-    // Told to go, a serving server ends the children it knows of, also those
+    // Told to go, a serving server ends every worker it has, also those
     // whose start has not been read here yet. Before it is ready it has none,
     // and it reads no requests.
     if (process_.state() != QProcess::NotRunning) {
@@ -225,7 +225,6 @@ bool ConverterServer::takeAnswer(const QByteArray& line) {
         return false;
     if (words[0] == "error") {
         books_.remove(id);
-        endOnStart_.remove(id);
         emit notStarted(id, QString::fromUtf8(line.mid(words[0].size() + words[1].size() + 2)));
         return true;
     }
@@ -248,20 +247,14 @@ void ConverterServer::bookStarted(qint64 id, qint64 pid) {
     if (!books_.contains(id))
         return;
     books_[id] = pid;
-    if (endOnStart_.remove(id))
-        killProcessGroup(pid);
     emit started(id, pid);
 }
 
-// Also after the child's own end: a process it left running in its group
-// must not outlive it.
+// The worker goes on to the next book; the server ends its process group
+// when it ends, with whatever a book left running in it.
 void ConverterServer::bookEnded(qint64 id, bool exitedBySignal, int status) {
-    const auto book = books_.constFind(id);
-    if (book == books_.constEnd())
+    if (books_.remove(id) == 0)
         return;
-    killProcessGroup(*book);
-    books_.erase(book);
-    endOnStart_.remove(id);
     emit ended(id, exitedBySignal, status);
 }
 

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QObject>
 #include <QProcess>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -26,14 +25,18 @@ struct ServedBook {
 };
 
 // The warm converter: calibre's ebook-convert loaded once, in the converter
-// archive's server script running on calibre's own Python, which forks one
-// child per book. The child converts exactly as the per-book launcher would,
-// without paying calibre's start-up again.
+// archive's server script running on calibre's own Python, which forks
+// workers that convert the books. A worker converts exactly as the per-book
+// launcher would, without paying calibre's start-up again, and then takes
+// the next book, so that a fork is paid once per worker, not once per book;
+// after a book that failed, or that left a thread or a process behind, it
+// ends, and the next book gets a new worker.
 //
 // The server runs in a process group of its own with the parent-death
-// signal, and so does each child; the server ends its children when the
-// program goes. Ending the server (end(), or destroying this object) ends it
-// and every child's process group.
+// signal, and so does each worker; the server ends a worker's group when the
+// worker ends, and every worker when the program goes. Ending the server
+// (end(), or destroying this object) ends it and every converting worker's
+// process group.
 class ConverterServer : public QObject {
     Q_OBJECT
 
@@ -53,15 +56,16 @@ public:
     // Started, and neither ready nor failed yet.
     bool isStarting() const { return state_ == State::Starting; }
 
-    // Asks for a child that converts the book; started() or notStarted()
+    // Asks for a worker that converts the book; started() or notStarted()
     // follows. False, with no signal, when the server is not ready, the id is
     // already converting, or a path or an argument holds a NUL character.
     bool convert(const ServedBook& book);
-    // Ends the book's child with its whole process group, now or as soon as
-    // it has started; ended() follows as for any end.
+    // Ends the worker converting the book with its whole process group, now
+    // or as soon as it has started, and no worker that has gone on to
+    // another book; ended() follows as for any end.
     void endBook(qint64 id);
 
-    // Ends every child's process group and the server, and waits for the
+    // Ends every converting worker's process group and the server, and waits for the
     // server; no signal follows.
     void end();
 
@@ -72,7 +76,7 @@ signals:
     void ready();
     void failed(const QString& reason);
     void started(qint64 id, qint64 pid);
-    // The server could not start a child for the book.
+    // The server could not hand the book to a worker.
     void notStarted(qint64 id, const QString& reason);
     void ended(qint64 id, bool exitedBySignal, int status);
     // The server ended after it was ready; the books without ended() were
@@ -99,10 +103,9 @@ private:
     QTimer readyTimer_;
     State state_ = State::NotStarted;
     QByteArray errorOutput_;
-    // The books asked for and not yet ended, with their child's pid once it
+    // The books asked for and not yet ended, with their worker's pid once it
     // has started (0 before).
     QHash<qint64, qint64> books_;
-    QSet<qint64> endOnStart_;
 };
 
 } // namespace quillbrook

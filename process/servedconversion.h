@@ -15,13 +15,13 @@ class ServedConversion : public Converter {
 
 public:
     ServedConversion(ConverterServer& server, const ServedBook& book, QObject* parent = nullptr);
-    // Ends the book's child with its process group when it is still running.
+    // Ends the worker converting the book, with its process group, when it is still running.
     ~ServedConversion() override;
 
     // False when the server took no request for the book.
     bool start() override;
     QString errorText() const override { return errorText_; }
-    // Ends the book's child with its whole process group.
+    // Ends the worker converting the book, with its whole process group.
     void endTree() override;
     qint64 processId() const override { return pid_; }
 

@@ -1,43 +1,59 @@
 # Quillbrook's warm converter: loads calibre's ebook-convert once and then
-# converts each book in a forked child of its own, so that no book pays
-# calibre's start-up.
+# converts the books in forked workers, so that no book pays calibre's
+# start-up. A worker takes one book after the other: the fork, and the pages
+# it copies from the server as it goes, are paid once per worker. After a
+# book that failed, or that left a thread (other than an idle one of Qt's
+# pool) or a process running, the worker ends; the next book gets a new one.
 #
 # Started as  <calibre's python> converter-server.py <path of ebook-convert>
 # with the interpreter named on the first line of that ebook-convert.
 #
-# Requests arrive on standard input, one per book, as NUL-terminated fields
-# (file names cannot hold a NUL, so every name arrives intact):
+# Requests arrive on standard input as NUL-terminated fields (file names
+# cannot hold a NUL, so every name arrives intact):
 #     convert NUL <book id> NUL <input> NUL <output> NUL <log> NUL <tmp folder> NUL
 #         <count> NUL <argument> NUL ...
-# with <count> arguments for calibre after the input and output paths.
+#     end NUL <book id> NUL
+# with <count> arguments for calibre after the input and output paths. "end"
+# ends the worker converting the book, with its process group; a worker that
+# has gone on to another book is left alone.
 # Answers leave on standard output, one line each:
 #     ready
-#     started <book id> <pid>
+#     started <book id> <pid of its worker>
 #     ended <book id> exit <status>
 #     ended <book id> signal <number>
 #     error <book id> <reason>
-# When standard input closes, every child is ended and the server exits. The
+# When standard input closes, every worker is ended and the server exits. The
 # server imports calibre's Qt modules but never starts a Qt application: a
 # process that has started one must not fork. Its starter gives it a process
-# group of its own and the parent-death signal. Nor does the server fork while it runs a second thread (a library may start one):
-# the child would inherit locks that no thread of its own can release, so the
-# book is refused with the reason and goes through the per-book launcher.
+# group of its own and the parent-death signal. Nor does the server fork while
+# it runs a second thread (a library may start one): the worker would inherit
+# locks that no thread of its own can release, so a book that finds no worker
+# waiting is refused with the reason and goes through the per-book launcher.
 
 import ast
 import atexit
 import ctypes
+import errno
 import gc
 import os
 import random
 import select
 import signal
+import socket
 import sys
 import tempfile
+import threading
 import traceback
 
 PR_SET_PDEATHSIG = 1
 # The fields before a request's arguments for calibre, their count the last.
 REQUEST_FIELDS = 7
+# The fields of a request to end a book.
+END_FIELDS = 2
+# The name Qt gives the threads of its thread pool.
+QT_POOL_THREAD = b'Thread (pooled)'
+# The longest book a worker is handed at once: its paths and calibre arguments.
+MESSAGE_LIMIT = 1 << 20
 
 
 def die_with_parent(parent):
@@ -131,39 +147,6 @@ def load_calibre():
     return main
 
 
-# A page made into a KF8 book and back into EPUB once before the first fork.
-WARM_UP_PAGE = b"""<html><head><title>Warm-up</title>
-<style>p { text-indent: 1em } .middle { text-align: center }</style></head><body>
-<h1>Warm-up</h1><p>A <i>small</i> book that calibre converts once, so that
-every child begins where a second book would.</p>
-<h2 class="middle">Two</h2><p>The <b>end</b>.</p></body></html>"""
-
-
-def warm_up(main):
-    """calibre does much the first time it converts a book in a process: it
-    compiles patterns, builds parsers and fills caches. Done once here, before
-    the first fork, every child shares the result. Neither step may start Qt:
-    KF8 output draws nothing (MOBI output would), and the EPUB gets no default
-    cover; the children draw theirs."""
-    with tempfile.TemporaryDirectory() as folder:
-        page, book, epub = (os.path.join(folder, 'warm-up.' + kind)
-                            for kind in ('html', 'azw3', 'epub'))
-        with open(page, 'wb') as html:
-            html.write(WARM_UP_PAGE)
-        for arguments in ([page, book], [book, epub, '--no-default-epub-cover']):
-            try:
-                main(['ebook-convert'] + arguments)
-            except SystemExit:
-                pass
-            except Exception:
-                # The children convert without it, only a little slower.
-                traceback.print_exc()
-                break
-    from qt.core import QCoreApplication
-    if QCoreApplication.instance() is not None:
-        raise SystemExit('warming up calibre started a Qt application')
-
-
 def thread_count():
     return len(os.listdir('/proc/self/task'))
 
@@ -194,14 +177,40 @@ def status_of(exit_request):
     return 1
 
 
-def run_book(main, server, log_fd, input_path, output_path, tmp_folder, arguments):
-    """In the child: today's converter, minus calibre's start-up. Never returns."""
-    status = 1
+def only_pool_threads_left():
+    """Whether every thread but this one is an idle one of Qt's thread pool,
+    which calibre's image work starts and which runs nothing of a book."""
+    main = str(threading.get_native_id())
+    for task in os.listdir('/proc/self/task'):
+        if task == main:
+            continue
+        try:
+            with open('/proc/self/task/%s/comm' % task, 'rb') as name:
+                if name.read().strip() != QT_POOL_THREAD:
+                    return False
+        except FileNotFoundError:
+            pass
+    return True
+
+
+def children_left():
+    """Whether a process this one started still runs (the ended ones reaped)."""
     try:
-        os.setpgid(0, 0)
-        die_with_parent(server)
-        signal.set_wakeup_fd(-1)
-        signal.signal(signal.SIGCHLD, signal.SIG_DFL)
+        while os.waitpid(-1, os.WNOHANG)[0] != 0:
+            pass
+    except ChildProcessError:
+        return False
+    return True
+
+
+def convert_book(main, home, nowhere, log_fd, input_path, output_path, tmp_folder, arguments):
+    """In a worker: today's converter for one book, minus calibre's start-up.
+    Returns the book's exit status and whether the worker is fit for another
+    book: only after a clean success, with no thread or process of the book
+    left, does the next book begin where this one did."""
+    status = 1
+    fit = False
+    try:
         os.dup2(log_fd, 1)
         os.dup2(log_fd, 2)
         os.close(log_fd)
@@ -213,24 +222,68 @@ def run_book(main, server, log_fd, input_path, output_path, tmp_folder, argument
             ptempfile._base_dir = None
         # Each book draws its own ids and cover art.
         random.seed()
-        atexit._clear()
         sys.argv = ['ebook-convert', os.fsdecode(launcher_argument(input_path)),
                     os.fsdecode(launcher_argument(output_path))] + \
             [os.fsdecode(argument) for argument in arguments]
         try:
             status = main(sys.argv)
             status = 0 if status is None else status & 0xff
+            fit = status == 0
         except SystemExit as exit_request:
             status = status_of(exit_request)
+            fit = status == 0
         except BaseException:
             traceback.print_exc()
+        # The book's temporary files go now, as they would at a process's end.
         atexit._run_exitfuncs()
+        atexit._clear()
+        os.chdir(home)
+        fit = fit and only_pool_threads_left() and not children_left()
+    except BaseException:
+        fit = False
     finally:
         try:
             sys.stdout.flush()
             sys.stderr.flush()
         finally:
-            os._exit(status)
+            # The log is the book's alone: closed before its end is told.
+            os.dup2(nowhere, 1)
+            os.dup2(nowhere, 2)
+    return status, fit
+
+
+def serve_books(main, server, channel):
+    """In a worker: converts the books the server hands over, one after the
+    other, until one leaves it unfit or the server goes. Never returns."""
+    status = 1
+    try:
+        os.setpgid(0, 0)
+        die_with_parent(server)
+        signal.set_wakeup_fd(-1)
+        signal.signal(signal.SIGCHLD, signal.SIG_DFL)
+        atexit._clear()
+        home = os.getcwd()
+        nowhere = os.open(os.devnull, os.O_WRONLY | os.O_CLOEXEC)
+        while True:
+            message, fds, _, _ = socket.recv_fds(channel, MESSAGE_LIMIT, 1)
+            if not message or len(fds) != 1:
+                status = 0
+                break
+            input_path, output_path, tmp_folder, *arguments = message.split(b'\0')
+            status, fit = convert_book(main, home, nowhere, fds[0], input_path, output_path,
+                                       tmp_folder, arguments)
+            channel.send(b'%d %s' % (status, b'next' if fit else b'last'))
+            if not fit:
+                break
+    finally:
+        os._exit(status)
+
+
+class Worker:
+    def __init__(self, pid, channel):
+        self.pid = pid
+        self.channel = channel
+        self.book = None
 
 
 class Server:
@@ -239,7 +292,10 @@ class Server:
         self.requests = requests_fd
         self.answers = Answers(answers_fd)
         self.pending = b''
-        self.children = {}  # pid -> book id
+        self.workers = {}  # pid -> Worker
+        self.by_channel = {}  # the server's end of a worker's channel -> Worker
+        self.idle = []  # the workers waiting for a book, the last one done last
+        self.holding = {}  # book id -> the Worker converting it
         self.pid = os.getpid()
         self.wakeup_read, self.wakeup_write = os.pipe2(os.O_NONBLOCK | os.O_CLOEXEC)
         signal.set_wakeup_fd(self.wakeup_write)
@@ -248,14 +304,19 @@ class Server:
     def serve(self):
         self.answers.send('ready')
         while True:
-            readable, _, _ = select.select([self.requests, self.wakeup_read], [], [])
+            readable, _, _ = select.select(
+                [self.requests, self.wakeup_read] + list(self.by_channel), [], [])
+            # A worker's word on its book comes before the news of its end.
+            for fd in readable:
+                if fd in self.by_channel:
+                    self.take_result(self.by_channel[fd])
             if self.wakeup_read in readable:
                 self.drain_wakeups()
                 self.reap()
             if self.requests in readable:
                 data = os.read(self.requests, 65536)
                 if not data:
-                    self.end_children()
+                    self.end_workers()
                     return
                 self.pending += data
                 self.take_requests()
@@ -271,7 +332,13 @@ class Server:
         fields = self.pending.split(b'\0')
         complete = len(fields) - 1  # the last one is not ended yet
         first = 0
-        while complete - first >= REQUEST_FIELDS:
+        while complete - first >= END_FIELDS:
+            if fields[first] == b'end':
+                self.end_book(fields[first + 1].decode('ascii', 'replace'))
+                first += END_FIELDS
+                continue
+            if complete - first < REQUEST_FIELDS:
+                break
             try:
                 count = max(0, int(fields[first + REQUEST_FIELDS - 1]))
             except ValueError:
@@ -294,59 +361,138 @@ class Server:
         except OSError as error:
             self.answers.send('error', book, 'the log could not be opened: ' + error.strerror)
             return
+        try:
+            self.hand_over(book, log_fd, b'\0'.join([input_path, output_path, tmp_folder] +
+                                                    arguments))
+        finally:
+            os.close(log_fd)
+
+    def hand_over(self, book, log_fd, message):
+        while True:
+            fresh = not self.idle
+            worker = self.new_worker(book) if fresh else self.idle.pop()
+            if worker is None:
+                return
+            try:
+                socket.send_fds(worker.channel, [message], [log_fd])
+                break
+            except OSError as error:
+                if fresh or error.errno == errno.EMSGSIZE:
+                    self.idle.append(worker)
+                    self.answers.send('error', book, 'the book could not be handed over: ' +
+                                      error.strerror)
+                    return
+                # An idle worker that has ended; it is reaped as it is.
+                self.forget_channel(worker)
+        worker.book = book
+        self.holding[book] = worker
+        self.answers.send('started', book, worker.pid)
+
+    def new_worker(self, book):
         threads = thread_count()
         if threads != 1:
-            os.close(log_fd)
             self.answers.send('error', book, 'the converter server runs %d threads, and a process '
                               'with more than one thread may not fork' % threads)
-            return
+            return None
+        ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         sys.stdout.flush()
         sys.stderr.flush()
         try:
             pid = os.fork()
         except OSError as error:
-            os.close(log_fd)
+            ours.close()
+            theirs.close()
             self.answers.send('error', book, 'no process could be started: ' + error.strerror)
-            return
+            return None
         if pid == 0:
-            os.close(self.requests)
-            os.close(self.answers.fd)
-            os.close(self.wakeup_read)
-            os.close(self.wakeup_write)
-            run_book(self.main, self.pid, log_fd, input_path, output_path, tmp_folder,
-                     arguments)
-        os.close(log_fd)
+            for fd in [self.requests, self.answers.fd, self.wakeup_read, self.wakeup_write]:
+                os.close(fd)
+            for other in self.workers.values():
+                other.channel.close()
+            ours.close()
+            serve_books(self.main, self.pid, theirs)
+        theirs.close()
+        ours.setblocking(False)
         # Also here, so that the group exists before anyone is told the pid.
         try:
             os.setpgid(pid, pid)
         except OSError:
             pass
-        self.children[pid] = book
-        self.answers.send('started', book, pid)
+        worker = Worker(pid, ours)
+        self.workers[pid] = worker
+        self.by_channel[ours.fileno()] = worker
+        return worker
+
+    def take_result(self, worker):
+        try:
+            words = worker.channel.recv(64).split()
+        except BlockingIOError:
+            return
+        except OSError:
+            words = []
+        if len(words) != 2 or worker.book is None:
+            # Gone or garbled: its end is told when it is reaped.
+            self.forget_channel(worker)
+            if worker in self.idle:
+                self.idle.remove(worker)
+            return
+        book = worker.book
+        del self.holding[book]
+        worker.book = None
+        self.answers.send('ended', book, 'exit', int(words[0]))
+        if words[1] == b'next':
+            self.idle.append(worker)
+        else:
+            self.forget_channel(worker)
+
+    def forget_channel(self, worker):
+        self.by_channel.pop(worker.channel.fileno(), None)
+
+    def end_book(self, book):
+        worker = self.holding.get(book)
+        if worker is not None:
+            try:
+                os.killpg(worker.pid, signal.SIGKILL)
+            except OSError:
+                pass
 
     def reap(self):
-        while self.children:
+        while self.workers:
             try:
                 pid, wait_status = os.waitpid(-1, os.WNOHANG)
             except ChildProcessError:
                 return
             if pid == 0:
                 return
-            book = self.children.pop(pid, None)
-            if book is None:
+            worker = self.workers.pop(pid, None)
+            if worker is None:
                 continue
+            self.take_result(worker)
+            self.forget_channel(worker)
+            worker.channel.close()
+            if worker in self.idle:
+                self.idle.remove(worker)
+            # What the worker left in its group goes with it.
+            try:
+                os.killpg(pid, signal.SIGKILL)
+            except OSError:
+                pass
+            if worker.book is None:
+                continue
+            book = worker.book
+            del self.holding[book]
             if os.WIFSIGNALED(wait_status):
                 self.answers.send('ended', book, 'signal', os.WTERMSIG(wait_status))
             else:
                 self.answers.send('ended', book, 'exit', os.WEXITSTATUS(wait_status))
 
-    def end_children(self):
-        for pid in self.children:
+    def end_workers(self):
+        for pid in self.workers:
             try:
                 os.killpg(pid, signal.SIGKILL)
             except OSError:
                 pass
-        for pid in list(self.children):
+        for pid in list(self.workers):
             try:
                 os.waitpid(pid, 0)
             except ChildProcessError:
@@ -368,11 +514,15 @@ def main():
     os.dup2(2, 1)
     take_calibre_settings(sys.argv[1])
     main = load_calibre()
-    warm_up(main)
     # What is loaded stays out of the children's garbage collections, so that
     # they share its memory with the server instead of copying it.
     gc.freeze()
     Server(main, requests_fd, answers_fd).serve()
+    # Nothing is left to tidy: the interpreter's teardown, with calibre
+    # loaded, would only keep the run waiting for the server's end.
+    sys.stdout.flush()
+    sys.stderr.flush()
+    os._exit(0)
 
 
 if __name__ == '__main__':

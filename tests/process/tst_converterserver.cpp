@@ -6,6 +6,7 @@
 #include "tests/support/testfiles.h"
 #include "tests/support/testprocesses.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <csignal>
 #include <memory>
 
@@ -116,10 +118,15 @@ private slots:
     void notReadyWithinTheLimitFails();
     void sameBooksOutAsEbookConvert_data();
     void sameBooksOutAsEbookConvert();
+    void workerConvertsBooksInTurn();
+    void bookThatEndsItsWorkerFailsAlone_data();
+    void bookThatEndsItsWorkerFailsAlone();
+    void lateEndLeavesTheWorkersNextBookAlone();
 
 private:
     std::unique_ptr<Served> startedServer();
     ServedBook book(qint64 id, const QString& input, const QString& name);
+    static void convertAndWait(Served& served, const ServedBook& book);
 
     QTemporaryDir work_;
     QString script_;
@@ -154,6 +161,13 @@ ServedBook ConverterServerTest::book(qint64 id, const QString& input, const QStr
     return {id, input, folder + QLatin1Char('/') + name + QStringLiteral(".epub"),
             folder + QLatin1Char('/') + name + QStringLiteral(".log"),
             folder + QStringLiteral("/tmp")};
+}
+
+// Converts the book alone and waits for its end.
+void ConverterServerTest::convertAndWait(Served& served, const ServedBook& book) {
+    const qsizetype endedBefore = served.ended.count();
+    QVERIFY(served.server.convert(book));
+    QVERIFY(served.waitForEnded(int(endedBefore) + 1));
 }
 
 void ConverterServerTest::convertsTwoBooksAtOnce() {
@@ -360,7 +374,8 @@ void ConverterServerTest::sameBooksOutAsEbookConvert_data() {
 }
 
 // The EPUB made through the server holds the same files as the one calibre's
-// ebook-convert makes on its own, with the same text in every text file.
+// ebook-convert makes on its own, with the same text in every text file,
+// also when the worker has converted another book before it.
 void ConverterServerTest::sameBooksOutAsEbookConvert() {
     QFETCH(QString, name);
     const QString folder = work_.filePath(QStringLiteral("same-") + name);
@@ -377,10 +392,14 @@ void ConverterServerTest::sameBooksOutAsEbookConvert() {
     QCOMPARE(ebookConvert.exitCode(), 0);
 
     const auto served = startedServer();
+    const QString before = name == QLatin1String("Two-Sonnets.mobi")
+                               ? QStringLiteral("Aesop-Three-Fables.mobi")
+                               : QStringLiteral("Two-Sonnets.mobi");
+    convertAndWait(*served, book(19, sample(before), QStringLiteral("before")));
     const ServedBook throughServer = book(20, sample(name), QStringLiteral("served"));
-    QVERIFY(served->server.convert(throughServer));
-    QVERIFY(served->waitForEnded(1));
-    QCOMPARE(served->ended.first().at(2).toInt(), 0);
+    convertAndWait(*served, throughServer);
+    QCOMPARE(served->ended.last().at(2).toInt(), 0);
+    QCOMPARE(served->childPids().last(), served->childPids().first());
 
     unpack(alone, folder + QStringLiteral("/alone"));
     unpack(throughServer.output, folder + QStringLiteral("/served"));
@@ -394,6 +413,108 @@ void ConverterServerTest::sameBooksOutAsEbookConvert() {
         const QByteArray servedText = masked(readFile(folder + QStringLiteral("/served/") + file));
         QVERIFY2(aloneText == servedText, qPrintable(file));
     }
+}
+
+// One worker converts book after book; each book's log and output are its own.
+void ConverterServerTest::workerConvertsBooksInTurn() {
+    const auto served = startedServer();
+    const ServedBook books[] = {
+        book(30, sample(QStringLiteral("Aesop-Three-Fables.mobi")), QStringLiteral("first")),
+        book(31, sample(QStringLiteral("Zwei-Gedichte.mobi")), QStringLiteral("second")),
+        book(32, sample(QStringLiteral("The-Lamplighter.mobi")), QStringLiteral("third"))};
+    for (const ServedBook& each : books)
+        convertAndWait(*served, each);
+    const QList<qint64> pids = served->childPids();
+    QCOMPARE(pids, QList<qint64>(3, pids.first()));
+    for (const ServedBook& each : books) {
+        QVERIFY2(QFileInfo(each.output).size() > 0, qPrintable(readFile(each.logFile)));
+        const QByteArray log = readFile(each.logFile);
+        QCOMPARE(log.count("Output saved to"), 1);
+        QVERIFY(log.contains(QFile::encodeName(each.output)));
+        QVERIFY(log.contains(QFile::encodeName(QFileInfo(each.input).fileName())));
+    }
+    for (const QList<QVariant>& end : served->ended)
+        QCOMPARE(end.at(2).toInt(), 0);
+    // The worker stays for the next book; each book's temporary files are gone.
+    QVERIFY(!processGone(pids.first()));
+    for (const ServedBook& each : books)
+        QVERIFY2(filesUnder(each.temporaryFolder).isEmpty(),
+                 qPrintable(filesUnder(each.temporaryFolder).join(QLatin1Char(' '))));
+}
+
+void ConverterServerTest::bookThatEndsItsWorkerFailsAlone_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("bySignal");
+    QTest::addColumn<int>("status");
+    QTest::newRow("crash") << QStringLiteral("SIGSEGV") << true << SIGSEGV;
+    QTest::newRow("killed") << QStringLiteral("SIGKILL") << true << SIGKILL;
+    QTest::newRow("stopped") << QStringLiteral("endBook") << true << SIGKILL;
+    QTest::newRow("failed") << QStringLiteral("missing input") << false << 1;
+}
+
+// A book whose worker crashes, is killed or stopped, or that fails, ends
+// alone with its own reason: the worker goes with its whole process group,
+// and the next book converts in a new one.
+void ConverterServerTest::bookThatEndsItsWorkerFailsAlone() {
+    QFETCH(QString, ending);
+    QFETCH(bool, bySignal);
+    QFETCH(int, status);
+    const auto served = startedServer();
+    convertAndWait(*served,
+                   book(40, sample(QStringLiteral("Two-Sonnets.mobi")), QStringLiteral("before")));
+    const qint64 worker = served->childPids().first();
+    const QString input = ending == QLatin1String("missing input")
+                              ? work_.filePath(QStringLiteral("missing.mobi"))
+                              : sample(QStringLiteral("The-Lamplighter.mobi"));
+    QVERIFY(served->server.convert(book(41, input, QStringLiteral("ended"))));
+    QVERIFY(QTest::qWaitFor([&] { return served->started.count() == 2; }, conversionWaitMs));
+    QCOMPARE(served->childPids().last(), worker);
+    if (ending == QLatin1String("endBook"))
+        served->server.endBook(41);
+    else if (ending.startsWith(QLatin1String("SIG")))
+        ::kill(pid_t(worker), ending == QLatin1String("SIGSEGV") ? SIGSEGV : SIGKILL);
+    QVERIFY(served->waitForEnded(2));
+    const QList<QVariant> end = served->ended.last();
+    QCOMPARE(end.at(0).toLongLong(), 41);
+    QCOMPARE(end.at(1).toBool(), bySignal);
+    if (bySignal)
+        QCOMPARE(end.at(2).toInt(), status);
+    else
+        QVERIFY(end.at(2).toInt() != 0);
+    QVERIFY(groupsEnd({worker}));
+
+    const ServedBook after =
+        book(42, sample(QStringLiteral("Zwei-Gedichte.mobi")), QStringLiteral("after"));
+    convertAndWait(*served, after);
+    QCOMPARE(served->ended.last().at(2).toInt(), 0);
+    QVERIFY(served->childPids().last() != worker);
+    QVERIFY(QFileInfo(after.output).size() > 0);
+    QVERIFY(served->notStarted.isEmpty() && served->lost.isEmpty());
+}
+
+// An end asked for a book that its worker has already finished, told before
+// the answer is read here, must not end the next book that worker converts.
+void ConverterServerTest::lateEndLeavesTheWorkersNextBookAlone() {
+    const auto served = startedServer();
+    const ServedBook first =
+        book(50, sample(QStringLiteral("Two-Sonnets.mobi")), QStringLiteral("first"));
+    QVERIFY(served->server.convert(first));
+    QVERIFY(served->started.wait(conversionWaitMs));
+    // Without the event loop, so that the answers stay unread.
+    QDeadlineTimer deadline(conversionWaitMs);
+    while (!readFile(first.logFile).contains("Output saved to") && !deadline.hasExpired())
+        QThread::msleep(20);
+    QThread::msleep(1000);
+    const ServedBook next =
+        book(51, sample(QStringLiteral("Aesop-Three-Fables.mobi")), QStringLiteral("next"));
+    QVERIFY(served->server.convert(next));
+    served->server.endBook(first.id);
+    QVERIFY(served->waitForEnded(2));
+    QCOMPARE(served->childPids(), QList<qint64>(2, served->childPids().first()));
+    QCOMPARE(served->ended.last().at(0).toLongLong(), next.id);
+    QCOMPARE(served->ended.last().at(1).toBool(), false);
+    QCOMPARE(served->ended.last().at(2).toInt(), 0);
+    QVERIFY(QFileInfo(next.output).size() > 0);
 }
 
 QTEST_GUILESS_MAIN(ConverterServerTest)
