@@ -133,13 +133,19 @@ void ConversionRun::advance() {
     advancing_ = true;
     // The list is read as it is now: items added during the run are taken too.
     while (starting() && nextPosition_ <= frontEnd_->itemCount() &&
-           int(running_.size()) < settings_.simultaneousConversions)
+           convertersInUse() < settings_.simultaneousConversions)
         begin(nextPosition_++);
     advancing_ = false;
     const bool allBegun = phase_ == Phase::stopped ||
                           (phase_ == Phase::converting && nextPosition_ > frontEnd_->itemCount());
     if (allBegun && running_.empty())
         finish();
+}
+
+// A book whose result is still being placed no longer takes a converter's place.
+int ConversionRun::convertersInUse() const {
+    return int(std::count_if(running_.begin(), running_.end(),
+                             [](const auto& conversion) { return conversion->holdsConverter(); }));
 }
 
 // Starts the conversion of one input, or fails the input at once when it or
@@ -169,6 +175,7 @@ void ConversionRun::begin(int position) {
     auto conversion = std::make_unique<InputConversion>(
         position, input, ConversionTarget{plan.output, plan.folder, calibreArguments_}, converter_,
         op_);
+    connect(conversion.get(), &InputConversion::converterFreed, this, &ConversionRun::advance);
     connect(conversion.get(), &InputConversion::done, this,
             [this, c = conversion.get()](const ConversionEnd& end) { conversionDone(c, end); });
     conversion->start();
@@ -250,7 +257,7 @@ void ConversionRun::inputEnded(int position, const ConversionEnd& end) {
     ++endedCount_;
     op_.step(148,
              [&] { frontEnd_->showProgress(progressValue(endedCount_, frontEnd_->itemCount())); });
-    if (!running_.empty())
+    if (convertersInUse() > 0)
         op_.step(150, [&] { showProcessing(std::nullopt); });
     tellFinished(position);
 }
@@ -267,14 +274,17 @@ void ConversionRun::tellFinished(int position) {
 }
 
 // "Processing: " and the input converting longest (the one starting, when
-// none is running), then " (and N more)" for the others beside it.
+// none is converting), then " (and N more)" for the others beside it. A book
+// whose result is being placed is no longer converting.
 void ConversionRun::showProcessing(const std::optional<QString>& starting) {
+    const auto converting = std::find_if(running_.begin(), running_.end(),
+                                         [](const auto& each) { return each->holdsConverter(); });
     const QString longest =
-        running_.empty() ? starting.value_or(QString()) : running_.front()->input();
-    const qsizetype others = qsizetype(running_.size()) - (starting ? 0 : 1);
+        converting == running_.end() ? starting.value_or(QString()) : (*converting)->input();
+    const int others = convertersInUse() - (starting ? 0 : 1);
     QString text = QCoreApplication::translate("Quillbrook", "Processing: ") + FileNameOf(longest);
     if (others > 0)
-        text += QCoreApplication::translate("Quillbrook", " (and %n more)", nullptr, int(others));
+        text += QCoreApplication::translate("Quillbrook", " (and %n more)", nullptr, others);
     frontEnd_->showProgressText(text);
 }
 

@@ -65,6 +65,7 @@ private:
     QString choicesProblem();
     void startStallWatch();
     void advance();
+    int convertersInUse() const;
     void begin(int position);
     InputOutcome& outcomeOf(int position);
     BookPlan planOf(int position, const QString& input);

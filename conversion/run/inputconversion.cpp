@@ -185,6 +185,9 @@ void InputConversion::converterEnded() {
     if (converter_->lost())
         return relaunch();
     state_ = State::judging;
+    emit converterFreed();
+    if (op_.abandoned())
+        return;
     bool converted = false;
     op_.exitIf(174, [&] {
         converted =

@@ -63,6 +63,9 @@ public:
     // nothing is reported.
     void start();
     bool hasEnded() const { return state_ == State::ended; }
+    // Until its converter has ended: while the result is judged and placed,
+    // the next book may already use the converter's place.
+    bool holdsConverter() const { return state_ != State::judging && state_ != State::ended; }
 
     // True when the converter has been running for the given time since its
     // log last grew.
@@ -79,6 +82,9 @@ public:
     bool stop();
 
 signals:
+    // The converter ended on its own and the result is about to be judged;
+    // done() follows.
+    void converterFreed();
     void done(const ConversionEnd& end);
 
 private:

@@ -77,6 +77,7 @@ private slots:
     void cleanup();
     void neverMoreThanNConvertersAtOnce_data();
     void neverMoreThanNConvertersAtOnce();
+    void nextBookStartsWhileTheResultIsPlaced();
     void failureListKeepsListOrder();
     void progressTextNamesTheLongestConversion();
     void outputNamesFollowListOrder();
@@ -125,6 +126,25 @@ void ConversionEngineTest::neverMoreThanNConvertersAtOnce() {
     QCOMPARE(fx_->dialogs().messages(), QStringList{test::doneAllConverted(5)});
     for (int i = 1; i <= 5; ++i)
         QVERIFY(QFile::exists(fx_->files() + QStringLiteral("/book%1.epub").arg(i)));
+}
+
+// A converter's place is free once it has ended: the next book starts before
+// the ended one's result is placed and its end is told.
+void ConversionEngineTest::nextBookStartsWhileTheResultIsPlaced() {
+    setSimultaneous(1);
+    fx_->add({fx_->write(QStringLiteral("first.mobi"), "convert"),
+              fx_->write(QStringLiteral("second.mobi"), "convert")});
+    QProgressBar& bar = *fx_->form().ProgressBar1;
+    QStringList processingAtEnds;
+    connect(&bar, &QProgressBar::valueChanged, &bar, [&](int value) {
+        if (value > 0)
+            processingAtEnds << bar.toolTip();
+    });
+
+    fx_->press();
+
+    QCOMPARE(processingAtEnds.value(0), QStringLiteral("Processing: second.mobi"));
+    QCOMPARE(fx_->dialogs().messages(), QStringList{test::doneAllConverted(2)});
 }
 
 void ConversionEngineTest::failureListKeepsListOrder() {

@@ -14,8 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace quillbrook;
 
@@ -40,6 +42,29 @@ struct ProgressSeen {
     QString text;
     bool busy;
     friend bool operator==(const ProgressSeen&, const ProgressSeen&) = default;
+};
+
+// Runs an action as the run begins a book: when the bar's tooltip first names
+// it, before the book's output path is formed.
+class BookBeginning : public QObject {
+public:
+    BookBeginning(QWidget& bar, QString book, std::function<void()> action)
+        : bar_(bar), book_(std::move(book)), action_(std::move(action)) {
+        bar_.installEventFilter(this);
+    }
+    ~BookBeginning() override { bar_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ToolTipChange && action_ && bar_.toolTip().contains(book_))
+            std::exchange(action_, nullptr)();
+        return false;
+    }
+
+private:
+    QWidget& bar_;
+    QString book_;
+    std::function<void()> action_;
 };
 
 } // namespace
@@ -415,9 +440,10 @@ void ConversionRunTest::unwritableOutputIsAFailure() {
     const QString input = fx_->write(QStringLiteral("book.mobi"), "convert");
     fx_->add({first, input});
     // The folder text is checked once, at the start, and used as it stands
-    // when each output path is formed.
-    connect(form.ProgressBar1, &QProgressBar::valueChanged, &form,
-            [&] { form.setText1(fx_->files() + QLatin1Char('/') + folderText); });
+    // when each output path is formed: it changes as the second book begins.
+    const BookBeginning secondBook(*form.ProgressBar1, QStringLiteral("book.mobi"), [&] {
+        form.setText1(fx_->files() + QLatin1Char('/') + folderText);
+    });
 
     fx_->press();
 
