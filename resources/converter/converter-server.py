@@ -148,6 +148,14 @@ class Answers:
             data = data[os.write(self.fd, data):]
 
 
+def end_group(pid):
+    """Ends a worker's process group with everything still in it."""
+    try:
+        os.killpg(pid, signal.SIGKILL)
+    except OSError:
+        pass
+
+
 class Worker:
     def __init__(self, pid, channel):
         self.pid = pid
@@ -320,10 +328,7 @@ class Server:
     def end_book(self, book):
         worker = self.holding.get(book)
         if worker is not None:
-            try:
-                os.killpg(worker.pid, signal.SIGKILL)
-            except OSError:
-                pass
+            end_group(worker.pid)
 
     def reap(self):
         while self.workers:
@@ -342,10 +347,7 @@ class Server:
             if worker in self.idle:
                 self.idle.remove(worker)
             # What the worker left in its group goes with it.
-            try:
-                os.killpg(pid, signal.SIGKILL)
-            except OSError:
-                pass
+            end_group(pid)
             if worker.book is None:
                 continue
             book = worker.book
@@ -357,10 +359,7 @@ class Server:
 
     def end_workers(self):
         for pid in self.workers:
-            try:
-                os.killpg(pid, signal.SIGKILL)
-            except OSError:
-                pass
+            end_group(pid)
         for pid in list(self.workers):
             try:
                 os.waitpid(pid, 0)
