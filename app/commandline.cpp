@@ -249,12 +249,7 @@ CommandLineRequest readCommandLine(const QStringList& arguments, const QString& 
 }
 
 void addCommandLinePaths(Form1& window, const QStringList& paths) {
-    const CommandContext context = window.commandContext();
-    for (const QString& path : paths) {
-        if (window.lifetime().ended())
-            return;
-        addPathAsDropped(context, path);
-    }
+    addPathsAsDropped(window.commandContext(), paths);
 }
 
 PathBatchQueue* commandLinePathQueue(Form1& window) {

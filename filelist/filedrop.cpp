@@ -103,11 +103,7 @@ bool FileDrop::eventFilter(QObject*, QEvent* event) {
 }
 
 void FileDrop::ListView1_OLEDragDrop(const QStringList& paths) {
-    for (const QString& path : paths) {
-        if (context_.lifetime.ended())
-            return;
-        addPathAsDropped(context_, path);
-    }
+    addPathsAsDropped(context_, paths);
 }
 
 void takePathAsDropped(const QString& path, Dialogs& dialogs, const FileTaker& takeFile,
@@ -137,6 +133,14 @@ void addPathAsDropped(const CommandContext& context, const QString& path) {
     takePathAsDropped(
         path, context.dialogs, [&](const QString& file) { inputlist::append(context.list, file); },
         [&](const QString& folder) { addFolderAsDropped(context, folder); });
+}
+
+void addPathsAsDropped(const CommandContext& context, const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (context.lifetime.ended())
+            return;
+        addPathAsDropped(context, path);
+    }
 }
 
 } // namespace quillbrook

@@ -25,6 +25,9 @@ void takePathAsDropped(const QString& path, Dialogs& dialogs, const FileTaker& t
 // (folderAddPatterns). A path that does not exist is passed over; a failure
 // is shown in a message and ends that path only.
 void addPathAsDropped(const CommandContext& context, const QString& path);
+// Adds each path as addPathAsDropped does, in their order, until the program
+// ends.
+void addPathsAsDropped(const CommandContext& context, const QStringList& paths);
 
 // Batches of paths added to the list one after another, in the order they
 // arrived. A folder's listing keeps the window live, so a batch that arrives
