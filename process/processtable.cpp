@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace quillbrook {
@@ -36,6 +40,64 @@ bool readEntry(pid_t pid, ProcessEntry& entry) {
     return true;
 }
 
+// The whole of a small file of /proc; empty when it cannot be read.
+QByteArray readProcFile(const QByteArray& path, bool* missing = nullptr) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (missing)
+        *missing = fd < 0 && errno == ENOENT;
+    QByteArray text;
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    ::close(fd);
+    return text;
+}
+
+enum class ChildList { Read, Gone, Unsupported };
+
+// The children of every thread of a process, as the kernel lists them.
+ChildList readChildren(pid_t pid, std::vector<pid_t>& children) {
+    const QByteArray tasks = "/proc/" + QByteArray::number(pid) + "/task";
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(tasks.constData()), closedir);
+    if (!folder)
+        return ChildList::Gone;
+    while (const dirent* task = readdir(folder.get())) {
+        if (task->d_name[0] == '.')
+            continue;
+        bool missing = false;
+        const QByteArray list = readProcFile(tasks + '/' + task->d_name + "/children", &missing);
+        // The thread itself may have ended; only a kernel without the lists
+        // lacks the file of a thread that is there.
+        if (missing && ::access((tasks + '/' + task->d_name).constData(), F_OK) == 0)
+            return ChildList::Unsupported;
+        for (const QByteArray& child : list.split(' '))
+            if (const int number = child.toInt(); number > 0)
+                children.push_back(pid_t(number));
+    }
+    return ChildList::Read;
+}
+
+// The whole table's entries that lie below the program.
+std::vector<ProcessEntry> descendantsInTable() {
+    const std::vector<ProcessEntry> table = processTable();
+    QMultiHash<pid_t, const ProcessEntry*> children;
+    for (const ProcessEntry& entry : table)
+        children.insert(entry.parent, &entry);
+    std::vector<ProcessEntry> found;
+    std::vector<pid_t> pending{getpid()};
+    while (!pending.empty()) {
+        const pid_t parent = pending.back();
+        pending.pop_back();
+        for (const ProcessEntry* child : children.values(parent)) {
+            found.push_back(*child);
+            pending.push_back(child->pid);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 std::vector<ProcessEntry> processTable() {
@@ -48,6 +110,24 @@ std::vector<ProcessEntry> processTable() {
             table.push_back(entry);
     }
     return table;
+}
+
+std::vector<ProcessEntry> programDescendants() {
+    std::vector<ProcessEntry> found;
+    std::vector<pid_t> pending;
+    if (readChildren(getpid(), pending) == ChildList::Unsupported)
+        return descendantsInTable();
+    while (!pending.empty()) {
+        const pid_t pid = pending.back();
+        pending.pop_back();
+        ProcessEntry entry;
+        if (!readEntry(pid, entry))
+            continue;
+        found.push_back(entry);
+        if (!entry.zombie)
+            readChildren(pid, pending);
+    }
+    return found;
 }
 
 } // namespace quillbrook

@@ -17,7 +17,15 @@ struct ProcessEntry {
 };
 
 // Every process of the system now, read from /proc once; a process that ends
-// while it is read is left out.
+// while it is read is left out, and no other can be missed.
 std::vector<ProcessEntry> processTable();
+
+// The processes below the program now, found by following the kernel's list
+// of each thread's children down from the program: the cost is that of the
+// program's own processes, not of every process on the machine. A kernel that
+// keeps no such lists gets the whole table read instead. The lists are not
+// read at one instant: a child may be missed while a sibling of it ends, so
+// a caller that must see every process reads the whole table.
+std::vector<ProcessEntry> programDescendants();
 
 } // namespace quillbrook

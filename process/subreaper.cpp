@@ -63,9 +63,12 @@ void reapEnded() {
 
 // A stray is a marked process that no running converter leads: among the
 // program's own children (orphans that came to it), or, with wholeTree,
-// anywhere below the program outside the running converters' trees.
+// anywhere below the program outside the running converters' trees. The
+// sweep after each book reads only the program's own processes, and one it
+// misses is found by the next; the last sweep, after which nothing would
+// find it, reads the whole table.
 void endStraysBelowProgram(bool wholeTree) {
-    const std::vector<ProcessEntry> table = processTable();
+    const std::vector<ProcessEntry> table = wholeTree ? processTable() : programDescendants();
     QMultiHash<pid_t, pid_t> children;
     for (const ProcessEntry& entry : table)
         if (!entry.zombie)

@@ -33,7 +33,7 @@ QHash<qint64, qint64> ConversionLimits::memoryNow() const {
     QHash<qint64, qint64> memory;
     if (megabytes_ <= 0)
         return memory;
-    for (const ProcessEntry& entry : processTable())
+    for (const ProcessEntry& entry : programDescendants())
         memory[entry.group] += entry.residentBytes;
     return memory;
 }

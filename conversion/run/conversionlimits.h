@@ -15,8 +15,8 @@ public:
     // Whether any limit is on, so that running converters must be watched.
     bool watched() const { return minutes_ > 0 || megabytes_ > 0; }
 
-    // The memory each process group uses now, by the process that leads it;
-    // empty when memory is not limited.
+    // The memory each process group below the program uses now, by the
+    // process that leads it; empty when memory is not limited.
     QHash<qint64, qint64> memoryNow() const;
     // Why a converter running so long, in a process group using so much
     // memory, is to be ended, as the failure list gives it; empty while it
