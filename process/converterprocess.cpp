@@ -26,7 +26,10 @@ bool ConverterProcess::start() {
     return true;
 }
 
+// A converter that has ended was swept for strays as it ended.
 void ConverterProcess::endTree() {
+    if (group_ == 0 && process_.state() == QProcess::NotRunning)
+        return;
     endingOnRequest_ = true;
     killGroup();
     if (process_.state() != QProcess::NotRunning)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -79,20 +80,28 @@ ChildList readChildren(pid_t pid, std::vector<pid_t>& children) {
     return ChildList::Read;
 }
 
-// The whole table's entries that lie below the program.
-std::vector<ProcessEntry> descendantsInTable() {
+// One process to look below, and how far below root it lies.
+struct PendingProcess {
+    pid_t pid;
+    int depth;
+};
+
+// The whole table's entries that lie below root.
+std::vector<ProcessEntry> processesBelowInTable(pid_t root, int depth) {
     const std::vector<ProcessEntry> table = processTable();
     QMultiHash<pid_t, const ProcessEntry*> children;
     for (const ProcessEntry& entry : table)
         children.insert(entry.parent, &entry);
     std::vector<ProcessEntry> found;
-    std::vector<pid_t> pending{getpid()};
+    std::vector<PendingProcess> pending{{root, 0}};
     while (!pending.empty()) {
-        const pid_t parent = pending.back();
+        const PendingProcess parent = pending.back();
         pending.pop_back();
-        for (const ProcessEntry* child : children.values(parent)) {
+        if (parent.depth == depth)
+            continue;
+        for (const ProcessEntry* child : children.values(parent.pid)) {
             found.push_back(*child);
-            pending.push_back(child->pid);
+            pending.push_back({child->pid, parent.depth + 1});
         }
     }
     return found;
@@ -112,20 +121,26 @@ std::vector<ProcessEntry> processTable() {
     return table;
 }
 
-std::vector<ProcessEntry> programDescendants() {
+std::vector<ProcessEntry> processesBelow(pid_t root, int depth) {
+    std::vector<pid_t> children;
+    if (readChildren(root, children) == ChildList::Unsupported)
+        return processesBelowInTable(root, depth);
     std::vector<ProcessEntry> found;
-    std::vector<pid_t> pending;
-    if (readChildren(getpid(), pending) == ChildList::Unsupported)
-        return descendantsInTable();
+    std::vector<PendingProcess> pending;
+    for (const pid_t child : children)
+        pending.push_back({child, 1});
     while (!pending.empty()) {
-        const pid_t pid = pending.back();
+        const PendingProcess next = pending.back();
         pending.pop_back();
         ProcessEntry entry;
-        if (!readEntry(pid, entry))
+        if (!readEntry(next.pid, entry))
             continue;
         found.push_back(entry);
-        if (!entry.zombie)
-            readChildren(pid, pending);
+        children.clear();
+        if (next.depth < depth && !entry.zombie)
+            readChildren(next.pid, children);
+        for (const pid_t child : children)
+            pending.push_back({child, next.depth + 1});
     }
     return found;
 }

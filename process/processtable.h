@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <limits>
 #include <sys/types.h>
 #include <vector>
 
@@ -20,12 +21,12 @@ struct ProcessEntry {
 // while it is read is left out, and no other can be missed.
 std::vector<ProcessEntry> processTable();
 
-// The processes below the program now, found by following the kernel's list
-// of each thread's children down from the program: the cost is that of the
-// program's own processes, not of every process on the machine. A kernel that
-// keeps no such lists gets the whole table read instead. The lists are not
-// read at one instant: a child may be missed while a sibling of it ends, so
-// a caller that must see every process reads the whole table.
-std::vector<ProcessEntry> programDescendants();
+// The processes below root now, down to the given depth (1: its children),
+// found by following the kernel's list of each thread's children: the cost
+// is that of the processes below root, not of every process on the machine.
+// A kernel that keeps no such lists gets the whole table read instead. The
+// lists are not read at one instant: a child may be missed while a sibling
+// of it ends, so a caller that must see every process reads the whole table.
+std::vector<ProcessEntry> processesBelow(pid_t root, int depth = std::numeric_limits<int>::max());
 
 } // namespace quillbrook

@@ -3,6 +3,7 @@
 #include "process/subreaper.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace quillbrook {
 
@@ -37,10 +38,13 @@ bool ServedConversion::start() {
     return true;
 }
 
+// A book that has ended was swept for strays as it ended; one that was lost
+// left nothing behind, since its server ended with everything it started.
 void ServedConversion::endTree() {
-    if (running_ && server_)
+    if (!std::exchange(running_, false))
+        return;
+    if (server_)
         server_->endBook(book_.id);
-    running_ = false;
     endStrays();
 }
 

@@ -39,14 +39,16 @@ bool carriesMark(pid_t pid) {
     return false;
 }
 
-// A stray's children end with it: they would be the program's own children next.
-void killWithDescendants(pid_t stray, const QMultiHash<pid_t, pid_t>& children) {
-    QList<pid_t> pending{stray};
-    while (!pending.isEmpty()) {
-        const pid_t pid = pending.takeLast();
-        ::kill(pid, SIGKILL);
-        endedStrays().insert(pid);
-        pending += children.values(pid);
+// A stray's descendants end with it: they would be the program's own
+// children next. One missed here comes to the program when its parent ends,
+// and the next sweep finds it there.
+void killWithDescendants(pid_t stray) {
+    const std::vector<ProcessEntry> below = processesBelow(stray);
+    ::kill(stray, SIGKILL);
+    endedStrays().insert(stray);
+    for (const ProcessEntry& entry : below) {
+        ::kill(entry.pid, SIGKILL);
+        endedStrays().insert(entry.pid);
     }
 }
 
@@ -64,11 +66,12 @@ void reapEnded() {
 // A stray is a marked process that no running converter leads: among the
 // program's own children (orphans that came to it), or, with wholeTree,
 // anywhere below the program outside the running converters' trees. The
-// sweep after each book reads only the program's own processes, and one it
+// sweep after each book reads only the program's own children, and one it
 // misses is found by the next; the last sweep, after which nothing would
 // find it, reads the whole table.
 void endStraysBelowProgram(bool wholeTree) {
-    const std::vector<ProcessEntry> table = wholeTree ? processTable() : programDescendants();
+    const std::vector<ProcessEntry> table =
+        wholeTree ? processTable() : processesBelow(getpid(), 1);
     QMultiHash<pid_t, pid_t> children;
     for (const ProcessEntry& entry : table)
         if (!entry.zombie)
@@ -79,7 +82,7 @@ void endStraysBelowProgram(bool wholeTree) {
         if (runningConverters().contains(pid))
             continue;
         if (carriesMark(pid))
-            killWithDescendants(pid, children);
+            killWithDescendants(pid);
         else if (wholeTree)
             pending += children.values(pid);
     }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
+#include <unistd.h>
 
 namespace quillbrook {
 
@@ -33,7 +34,7 @@ QHash<qint64, qint64> ConversionLimits::memoryNow() const {
     QHash<qint64, qint64> memory;
     if (megabytes_ <= 0)
         return memory;
-    for (const ProcessEntry& entry : programDescendants())
+    for (const ProcessEntry& entry : processesBelow(getpid()))
         memory[entry.group] += entry.residentBytes;
     return memory;
 }
