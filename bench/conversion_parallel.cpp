@@ -12,7 +12,8 @@
 // also prints the converters' processor seconds per book (RUSAGE_CHILDREN:
 // every process the turn started, once reaped) and the peak memory of the
 // processes it started (the sum of their PSS, from /proc/<pid>/smaps_rollup,
-// sampled every 50 ms; for xargs that includes the shells and xargs itself).
+// sampled every 50 ms in a second pass of the turn, which is not timed; for
+// xargs that includes the shells and xargs itself).
 // A fourth turn measures the limit: calibre loaded once in a process of its
 // own (L, from its start until it is loaded) converts the same books one
 // after the other (w_i each); no run of N converters can take less than
@@ -43,7 +44,6 @@
 #include <QTextStream>
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <functional>
 #include <numeric>
 #include <sys/resource.h>
@@ -113,17 +113,12 @@ public:
                   peak_ = std::max<qint64>(peak_, sum);
                   std::this_thread::sleep_for(std::chrono::milliseconds(50));
               }
-              timespec spent{};
-              clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-              samplerSeconds_ = double(spent.tv_sec) + spent.tv_nsec / 1e9;
           }) {}
     ~PeakMemory() { stop(); }
     double stopMegabytes() {
         stop();
         return peak_ / 1024.0;
     }
-    // The processor time the sampling took from this process.
-    double samplerSeconds() const { return samplerSeconds_; }
 
 private:
     void stop() {
@@ -134,7 +129,6 @@ private:
 
     std::atomic<bool> done_{false};
     std::atomic<qint64> peak_{0};
-    std::atomic<double> samplerSeconds_{0};
     std::thread sampler_;
 };
 
@@ -142,16 +136,22 @@ private:
 struct ConverterCost {
     double processorSeconds = 0;
     double peakMegabytes = 0;
-    double samplerSeconds = 0;
 };
 
-// Runs the turn while its converters' processor time and memory are counted.
-ConverterCost converterCostOf(const std::function<void()>& turn) {
+// A turn runs twice: the timed pass, over which the converters' processor
+// time is counted, and a pass over which their memory is sampled. The
+// sampler reads /proc every 50 ms; where the converters fill every processor
+// that time is taken from them, and from the program's two converters more
+// than from calibre alone, which leaves a processor idle. So no pass that is
+// timed is sampled.
+ConverterCost converterCostOf(const std::function<void()>& timedPass,
+                              const std::function<void()>& sampledPass) {
     const double before = childrenProcessorSeconds();
+    timedPass();
+    const double processor = childrenProcessorSeconds() - before;
     PeakMemory memory;
-    turn();
-    const double peak = memory.stopMegabytes();
-    return {childrenProcessorSeconds() - before, peak, memory.samplerSeconds()};
+    sampledPass();
+    return {processor, memory.stopMegabytes()};
 }
 
 void runShell(const QString& script, const QStringList& arguments) {
@@ -327,35 +327,43 @@ int main(int argc, char** argv) {
     const QString outputs = work.path() + QStringLiteral("/out");
     const QString parallelism = QString::number(simultaneous);
     for (int run = 1; run <= runs; ++run) {
-        // The sampling thread's time is not the program's own.
         const auto programTurn = [&] {
             if (headless) {
-                double wall = 0;
-                programCost << converterCostOf([&] {
-                    wall = timed(
+                const auto headlessPass = [&] {
+                    return timed(
                         headlessRun,
                         {inputs, outputs, parallelism, QStringLiteral(QUILLBROOK_PROGRAM_DIR)},
                         outputs);
-                });
+                };
+                double wall = 0;
+                programCost << converterCostOf([&] { wall = headlessPass(); }, headlessPass);
                 program << wall;
                 ownShare << 0;
                 return;
             }
             ProgramCost cost;
             listBooks(form, dialogs, books, outputs);
-            programCost << converterCostOf([&] { cost = programRun(form, dialogs, books); });
+            programCost << converterCostOf([&] { cost = programRun(form, dialogs, books); },
+                                           [&] {
+                                               listBooks(form, dialogs, books, outputs);
+                                               programRun(form, dialogs, books);
+                                           });
             program << cost.wall;
-            ownShare << (cost.ownProcessor - programCost.constLast().samplerSeconds) / cost.wall;
+            ownShare << cost.ownProcessor / cost.wall;
         };
         const auto serialTurn = [&] { serial << timed(serialLoop, {inputs, outputs}, outputs); };
         const auto xargsTurn = [&] {
-            parallelCost << converterCostOf([&] {
-                parallel << timed(xargsRun, {inputs, outputs, parallelism}, outputs);
-            });
+            const auto xargsPass = [&] {
+                return timed(xargsRun, {inputs, outputs, parallelism}, outputs);
+            };
+            double wall = 0;
+            parallelCost << converterCostOf([&] { wall = xargsPass(); }, xargsPass);
+            parallel << wall;
         };
         const auto limitTurn = [&] {
             CalibreLimit limit;
-            limitCost << converterCostOf([&] { limit = measureCalibreLimit(books, outputs); });
+            limitCost << converterCostOf([&] { limit = measureCalibreLimit(books, outputs); },
+                                         [&] { measureCalibreLimit(books, outputs); });
             bound << limit.bound(simultaneous);
         };
         const std::function<void()> turns[] = {programTurn, limitTurn, serialTurn, xargsTurn};
@@ -386,7 +394,11 @@ int main(int argc, char** argv) {
     double cold = 0;
     listBooks(form, dialogs, books, outputs);
     const ConverterCost coldCost =
-        converterCostOf([&] { cold = programRun(form, dialogs, books).wall; });
+        converterCostOf([&] { cold = programRun(form, dialogs, books).wall; },
+                        [&] {
+                            listBooks(form, dialogs, books, outputs);
+                            programRun(form, dialogs, books);
+                        });
     const auto medianOf = [](const QList<ConverterCost>& costs, double ConverterCost::*figure) {
         QList<double> values;
         for (const ConverterCost& cost : costs)
