@@ -89,7 +89,7 @@ ConverterServer::ConverterServer(const QString& serverScript, const QString& tem
                                  QObject* parent)
     : QObject(parent), serverScript_(serverScript) {
     process_.setProcessEnvironment(environmentWithTemporaryFolder(temporaryFolder));
-    setUpOwnGroup(process_);
+    setUpOwnGroup(process_, requests_.serverEnd());
     readyTimer_.setSingleShot(true);
     connect(&readyTimer_, &QTimer::timeout, this, &ConverterServer::readyTimedOut);
     connect(&process_, &QProcess::readyReadStandardOutput, this, &ConverterServer::readAnswers);
@@ -115,13 +115,17 @@ void ConverterServer::start(std::chrono::milliseconds readyLimit) {
     if (state_ != State::NotStarted)
         return;
     state_ = State::Starting;
-    const ServerCommand command = serverCommand(serverScript_);
+    ServerCommand command = serverCommand(serverScript_);
+    if (command.problem.isEmpty() && requests_.serverEnd() < 0)
+        command.problem = QCoreApplication::translate(
+            "Quillbrook", "no channel for the converter server's requests could be made");
     if (!command.problem.isEmpty()) {
         QTimer::singleShot(0, this, [this, problem = command.problem] { giveUp(problem); });
         return;
     }
     readyTimer_.start(readyLimit);
     process_.start(command.program, command.arguments);
+    requests_.closeServerEnd();
     if (process_.waitForStarted(-1)) {
         serverGroup_ = process_.processId();
         rememberConverter(serverGroup_);
@@ -143,7 +147,7 @@ bool ConverterServer::convert(const ServedBook& book) {
     appendField(request, QByteArray::number(book.calibreArguments.size()));
     for (const QString& argument : book.calibreArguments)
         appendField(request, QFile::encodeName(argument));
-    if (process_.write(request) != request.size())
+    if (!requests_.send(request))
         return false;
     books_.insert(book.id, 0);
     return true;
@@ -157,7 +161,7 @@ void ConverterServer::endBook(qint64 id) {
     QByteArray request;
     appendField(request, "end");
     appendField(request, QByteArray::number(id));
-    process_.write(request);
+    requests_.send(request);
 }
 
 void ConverterServer::end() {
@@ -174,7 +178,7 @@ void ConverterServer::end() {
     // and it reads no requests.
     if (process_.state() != QProcess::NotRunning) {
         if (serving) {
-            process_.closeWriteChannel();
+            requests_.close();
             process_.waitForFinished(endingLimitMs);
         }
         killProcessGroup(serverGroup_);

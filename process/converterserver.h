@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process/requestchannel.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -99,6 +101,7 @@ private:
 
     QString serverScript_;
     QProcess process_;
+    RequestChannel requests_;
     qint64 serverGroup_ = 0;
     QTimer readyTimer_;
     State state_ = State::NotStarted;

@@ -36,10 +36,15 @@ void setUpShell(QProcess& process, const QStringList& arguments) {
     setUpOwnGroup(process);
 }
 
-void setUpOwnGroup(QProcess& process) {
+void setUpOwnGroup(QProcess& process, int standardInput) {
     becomeSubreaper();
     const pid_t program = getpid();
-    process.setChildProcessModifier([program] { detachIntoOwnGroup(program); });
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([program, standardInput] {
+        detachIntoOwnGroup(program);
+        if (standardInput >= 0)
+            dup2(standardInput, STDIN_FILENO);
+    });
 }
 
 QProcessEnvironment environmentWithTemporaryFolder(const QString& folder) {

@@ -16,8 +16,9 @@ namespace quillbrook {
 void setUpShell(QProcess& process, const QStringList& arguments);
 
 // Gives a process, once started, a group of its own and the parent-death
-// signal, as setUpShell does, for a program started without the shell.
-void setUpOwnGroup(QProcess& process);
+// signal, as setUpShell does, for a program started without the shell. Its
+// standard input is empty, or the standardInput descriptor when one is given.
+void setUpOwnGroup(QProcess& process, int standardInput = -1);
 
 // The program's environment with TMPDIR, TEMP and TMP naming the folder, so
 // that what a child leaves behind stays where the caller removes it, and with

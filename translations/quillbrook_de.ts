@@ -1012,5 +1012,9 @@ Optionen:
         <source>Ready</source>
         <translation>Bereit</translation>
     </message>
+    <message>
+        <source>no channel for the converter server&apos;s requests could be made</source>
+        <translation>es konnte kein Kanal für die Anfragen an den Konvertierungsserver angelegt werden</translation>
+    </message>
 </context>
 </TS>

@@ -1013,5 +1013,9 @@ Options&#xa0;:
         <source>Ready</source>
         <translation>Prêt</translation>
     </message>
+    <message>
+        <source>no channel for the converter server&apos;s requests could be made</source>
+        <translation>aucun canal pour les requêtes du serveur de conversion n&apos;a pu être créé</translation>
+    </message>
 </context>
 </TS>
