@@ -61,7 +61,8 @@ ConversionWindow Form1::conversionWindow() {
 
 void Form1::connectConversionCommands() {
     conversionState_.warmConverter =
-        new WarmConverterKeeper(*ListView1->model(), lifetime(), programFolder(), this);
+        new WarmConverterKeeper(*ListView1->model(), lifetime(), programFolder(),
+                                WarmConverterKeeper::windowIdleLimit, this);
     connectCommand(PushButton2, PushButton2_Click);
     connectCommand(PushButton9, PushButton9_Click);
     addBookActions(

@@ -21,7 +21,7 @@ bool warmConverterWanted() {
 
 WarmConverterKeeper::WarmConverterKeeper(const QAbstractItemModel& list,
                                          const ProgramLifetime& lifetime, QString programFolder,
-                                         QObject* parent)
+                                         std::chrono::milliseconds idleLimit, QObject* parent)
     : QObject(parent), list_(list), lifetime_(lifetime), programFolder_(std::move(programFolder)) {
     idle_.setSingleShot(true);
     idle_.setInterval(idleLimit);

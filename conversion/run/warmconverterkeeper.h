@@ -18,7 +18,7 @@ class ProgramLifetime;
 // calibre) when the input list first holds a book, so that "Start
 // Converting" finds calibre loaded. The next run takes it over whole, folder
 // and server, as if it had prepared them itself. It is ended, with its
-// folder, when the list is emptied, when it has waited idleLimit, when the
+// folder, when the list is emptied, when it has waited its idle limit, when the
 // server fails, and when the window closes (end(), or the keeper's end). It
 // is never more than the one server process while it waits, and nothing is
 // prepared while "WarmConverter" is False.
@@ -26,10 +26,12 @@ class WarmConverterKeeper : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::minutes idleLimit{10};
+    // How long the window keeps a warm converter that no run has taken.
+    static constexpr std::chrono::minutes windowIdleLimit{10};
 
     WarmConverterKeeper(const QAbstractItemModel& list, const ProgramLifetime& lifetime,
-                        QString programFolder, QObject* parent = nullptr);
+                        QString programFolder, std::chrono::milliseconds idleLimit,
+                        QObject* parent = nullptr);
     ~WarmConverterKeeper() override;
 
     // The converter kept, for a run to take over; null when there is none, it

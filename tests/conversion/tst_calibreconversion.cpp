@@ -1,8 +1,11 @@
+#include "conversion/run/warmconverterkeeper.h"
 #include "core/apptitle.h"
+#include "core/handledoperation.h"
 #include "filesystem/paths.h"
 #include "mobicheck/mobicheck.h"
 #include "tests/conversion/conversionfixture.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/testprocesses.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -169,6 +173,16 @@ qint64 serverOf(qint64 parent) {
     return 0;
 }
 
+// Every warm converter's server among this test's children.
+QList<qint64> warmServers() {
+    QList<qint64> found;
+    for (const qint64 child : childrenOf(getpid()))
+        if (test::readAll(QStringLiteral("/proc/%1/cmdline").arg(child))
+                .contains("converter-server.py"))
+            found << child;
+    return found;
+}
+
 // Waits until the server has a child, that is, converts a book; its pid, or 0.
 qint64 serverOnceConverting(qint64 parent) {
     qint64 server = 0;
@@ -289,6 +303,7 @@ private slots:
     void warmConverterEndsWithTheRun_data();
     void warmConverterEndsWithTheRun();
     void warmConverterWaitsForTheFirstListedBook();
+    void idleWarmConverterEnds();
     void swappedHiddenFilesNeverReachAVictim_data();
     void swappedHiddenFilesNeverReachAVictim();
 };
@@ -638,14 +653,7 @@ void CalibreConversionTest::warmConverterWaitsForTheFirstListedBook() {
     RecordingCalibre calibre;
     test::storeSetting(QStringLiteral("SimultaneousConversions"), QStringLiteral("2"));
     const QStringList books = samplePaths();
-    const auto servers = [] {
-        QList<qint64> found;
-        for (const qint64 child : childrenOf(getpid()))
-            if (test::readAll(QStringLiteral("/proc/%1/cmdline").arg(child))
-                    .contains("converter-server.py"))
-                found << child;
-        return found;
-    };
+    const auto servers = warmServers;
     QTest::qWait(200);
     QCOMPARE(servers(), QList<qint64>());
 
@@ -672,6 +680,24 @@ void CalibreConversionTest::warmConverterWaitsForTheFirstListedBook() {
     QCOMPARE(calibre.launcherCalls(), QStringList());
     QVERIFY(test::processEnds(kept));
     QCOMPARE(servers(), QList<qint64>());
+    QCOMPARE(fx.leftInTemporaryFolder(), QStringList());
+}
+
+// A warm converter that no run takes ends, with its folder, once it has
+// waited its idle limit: ten minutes in the window, three seconds here.
+void CalibreConversionTest::idleWarmConverterEnds() {
+    test::ConversionFixture fx;
+    QStandardItemModel list;
+    ProgramLifetime lifetime;
+    WarmConverterKeeper keeper(list, lifetime, test::builtProgramFolder(), std::chrono::seconds(3));
+    list.appendRow(new QStandardItem(samplePaths().constFirst()));
+    QVERIFY(QTest::qWaitFor([] { return warmServers().size() == 1; }, 2000));
+    const qint64 server = warmServers().constFirst();
+    QTest::qWait(1000);
+    QCOMPARE(warmServers(), QList<qint64>{server});
+
+    QVERIFY(QTest::qWaitFor([&] { return test::processGone(server); }, 10000));
+    QCOMPARE(warmServers(), QList<qint64>());
     QCOMPARE(fx.leftInTemporaryFolder(), QStringList());
 }
 
