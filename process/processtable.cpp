@@ -122,25 +122,25 @@ std::vector<ProcessEntry> processTable() {
 }
 
 std::vector<ProcessEntry> processesBelow(pid_t root, int depth) {
-    std::vector<pid_t> children;
-    if (readChildren(root, children) == ChildList::Unsupported)
-        return processesBelowInTable(root, depth);
     std::vector<ProcessEntry> found;
-    std::vector<PendingProcess> pending;
-    for (const pid_t child : children)
-        pending.push_back({child, 1});
+    std::vector<PendingProcess> pending{{root, 0}};
+    std::vector<pid_t> children;
     while (!pending.empty()) {
-        const PendingProcess next = pending.back();
+        const PendingProcess parent = pending.back();
         pending.pop_back();
-        ProcessEntry entry;
-        if (!readEntry(next.pid, entry))
+        if (parent.depth == depth)
             continue;
-        found.push_back(entry);
         children.clear();
-        if (next.depth < depth && !entry.zombie)
-            readChildren(next.pid, children);
-        for (const pid_t child : children)
-            pending.push_back({child, next.depth + 1});
+        if (readChildren(parent.pid, children) == ChildList::Unsupported)
+            return processesBelowInTable(root, depth);
+        for (const pid_t child : children) {
+            ProcessEntry entry;
+            if (!readEntry(child, entry))
+                continue;
+            found.push_back(entry);
+            if (!entry.zombie)
+                pending.push_back({child, parent.depth + 1});
+        }
     }
     return found;
 }
