@@ -32,27 +32,38 @@ void RequestChannel::closeServerEnd() {
 bool RequestChannel::send(const QByteArray& request) {
     if (programEnd_ < 0)
         return false;
+    // What has gone out is dropped once it is most of the buffer, so that a
+    // long wait for the server costs no more than the bytes it holds.
+    if (sentUpTo_ > unsent_.size() / 2) {
+        unsent_.remove(0, sentUpTo_);
+        sentUpTo_ = 0;
+    }
     unsent_ += request;
     sendUnsent();
     return programEnd_ >= 0;
 }
 
 void RequestChannel::sendUnsent() {
-    while (!unsent_.isEmpty()) {
+    while (sentUpTo_ < unsent_.size()) {
         // MSG_NOSIGNAL: a server that has gone is told by its end, not by
         // SIGPIPE ending the program.
-        const ssize_t sent = ::send(programEnd_, unsent_.constData(), size_t(unsent_.size()),
-                                    MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (sent > 0) {
-            unsent_.remove(0, sent);
-        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        const ssize_t sent =
+            ::send(programEnd_, unsent_.constData() + sentUpTo_, size_t(unsent_.size() - sentUpTo_),
+                   MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             writable_->setEnabled(true);
             return;
-        } else if (sent < 0 && errno != EINTR) {
+        }
+        if (sent <= 0) {
             close();
             return;
         }
+        sentUpTo_ += sent;
     }
+    unsent_.clear();
+    sentUpTo_ = 0;
     writable_->setEnabled(false);
 }
 
@@ -63,6 +74,7 @@ void RequestChannel::close() {
     ::close(programEnd_);
     programEnd_ = -1;
     unsent_.clear();
+    sentUpTo_ = 0;
 }
 
 } // namespace quillbrook

@@ -36,7 +36,9 @@ private:
 
     int programEnd_ = -1;
     int serverEnd_ = -1;
+    // The requests not yet taken by the socket begin at sentUpTo_.
     QByteArray unsent_;
+    qsizetype sentUpTo_ = 0;
     std::unique_ptr<QSocketNotifier> writable_;
 };
 

@@ -30,8 +30,8 @@ int serverCopy(const RequestChannel& channel) {
 
 // The channel of the warm converter's requests: a request reaches the server
 // before the program returns to its event loop, a request larger than the
-// socket holds arrives whole, and a server that has gone ends neither the
-// program nor the request quietly.
+// socket holds arrives whole and before the next, and a server that has gone
+// ends neither the program nor the request quietly.
 class RequestChannelTest : public QObject {
     Q_OBJECT
 
@@ -64,10 +64,15 @@ void RequestChannelTest::largeRequestArrivesWhole() {
     QByteArray request(8 * 1024 * 1024, 'x');
     for (qsizetype i = 0; i < request.size(); i += 4093)
         request[i] = char('a' + i % 26);
+    const QByteArray next("end\0"
+                          "7\0",
+                          6);
     QVERIFY(channel.send(request));
+    QVERIFY(channel.send(next));
     QByteArray got;
-    QTRY_VERIFY_WITH_TIMEOUT((got += readWaiting(server), got.size() == request.size()), 20000);
-    QCOMPARE(got, request);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (got += readWaiting(server), got.size() == request.size() + next.size()), 20000);
+    QCOMPARE(got, request + next);
     ::close(server);
 }
 
