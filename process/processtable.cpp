@@ -2,11 +2,10 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QHash>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -22,11 +21,21 @@ constexpr int parentField = 4;
 constexpr int groupField = 5;
 constexpr int residentPagesField = 24;
 
+// The whole of a small file of /proc; empty when it cannot be read.
+QByteArray readProcFile(const QByteArray& path) {
+    QByteArray text;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    ::close(fd);
+    return text;
+}
+
 bool readEntry(pid_t pid, ProcessEntry& entry) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
+    const QByteArray line = readProcFile("/proc/" + QByteArray::number(pid) + "/stat");
     const qsizetype nameEnd = line.lastIndexOf(')');
     if (nameEnd < 0)
         return false;
@@ -41,43 +50,35 @@ bool readEntry(pid_t pid, ProcessEntry& entry) {
     return true;
 }
 
-// The whole of a small file of /proc; empty when it cannot be read.
-QByteArray readProcFile(const QByteArray& path, bool* missing = nullptr) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (missing)
-        *missing = fd < 0 && errno == ENOENT;
-    QByteArray text;
-    if (fd < 0)
-        return text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, got);
-    ::close(fd);
-    return text;
+// Whether the kernel lists each thread's children (a kernel built without
+// them lacks the file even for the program's own first thread).
+bool kernelListsChildren() {
+    static const bool listed =
+        ::access(("/proc/self/task/" + QByteArray::number(getpid()) + "/children").constData(),
+                 F_OK) == 0;
+    return listed;
 }
 
-enum class ChildList { Read, Gone, Unsupported };
+using ChildrenOf = std::function<std::vector<ProcessEntry>(pid_t)>;
 
 // The children of every thread of a process, as the kernel lists them.
-ChildList readChildren(pid_t pid, std::vector<pid_t>& children) {
-    const QByteArray tasks = "/proc/" + QByteArray::number(pid) + "/task";
+std::vector<ProcessEntry> listedChildren(pid_t pid) {
+    std::vector<ProcessEntry> children;
+    const QByteArray tasks = "/proc/" + QByteArray::number(pid) + "/task/";
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(tasks.constData()), closedir);
     if (!folder)
-        return ChildList::Gone;
+        return children;
     while (const dirent* task = readdir(folder.get())) {
         if (task->d_name[0] == '.')
             continue;
-        bool missing = false;
-        const QByteArray list = readProcFile(tasks + '/' + task->d_name + "/children", &missing);
-        // The thread itself may have ended; only a kernel without the lists
-        // lacks the file of a thread that is there.
-        if (missing && ::access((tasks + '/' + task->d_name).constData(), F_OK) == 0)
-            return ChildList::Unsupported;
-        for (const QByteArray& child : list.split(' '))
-            if (const int number = child.toInt(); number > 0)
-                children.push_back(pid_t(number));
+        for (const QByteArray& child :
+             readProcFile(tasks + task->d_name + "/children").split(' ')) {
+            ProcessEntry entry;
+            if (const int number = child.toInt(); number > 0 && readEntry(pid_t(number), entry))
+                children.push_back(entry);
+        }
     }
-    return ChildList::Read;
+    return children;
 }
 
 // One process to look below, and how far below root it lies.
@@ -86,12 +87,8 @@ struct PendingProcess {
     int depth;
 };
 
-// The whole table's entries that lie below root.
-std::vector<ProcessEntry> processesBelowInTable(pid_t root, int depth) {
-    const std::vector<ProcessEntry> table = processTable();
-    QMultiHash<pid_t, const ProcessEntry*> children;
-    for (const ProcessEntry& entry : table)
-        children.insert(entry.parent, &entry);
+// The processes below root, down to depth, as childrenOf finds each one's children.
+std::vector<ProcessEntry> walkBelow(pid_t root, int depth, const ChildrenOf& childrenOf) {
     std::vector<ProcessEntry> found;
     std::vector<PendingProcess> pending{{root, 0}};
     while (!pending.empty()) {
@@ -99,9 +96,10 @@ std::vector<ProcessEntry> processesBelowInTable(pid_t root, int depth) {
         pending.pop_back();
         if (parent.depth == depth)
             continue;
-        for (const ProcessEntry* child : children.values(parent.pid)) {
-            found.push_back(*child);
-            pending.push_back({child->pid, parent.depth + 1});
+        for (const ProcessEntry& child : childrenOf(parent.pid)) {
+            found.push_back(child);
+            if (!child.zombie)
+                pending.push_back({child.pid, parent.depth + 1});
         }
     }
     return found;
@@ -122,27 +120,15 @@ std::vector<ProcessEntry> processTable() {
 }
 
 std::vector<ProcessEntry> processesBelow(pid_t root, int depth) {
-    std::vector<ProcessEntry> found;
-    std::vector<PendingProcess> pending{{root, 0}};
-    std::vector<pid_t> children;
-    while (!pending.empty()) {
-        const PendingProcess parent = pending.back();
-        pending.pop_back();
-        if (parent.depth == depth)
-            continue;
-        children.clear();
-        if (readChildren(parent.pid, children) == ChildList::Unsupported)
-            return processesBelowInTable(root, depth);
-        for (const pid_t child : children) {
-            ProcessEntry entry;
-            if (!readEntry(child, entry))
-                continue;
-            found.push_back(entry);
-            if (!entry.zombie)
-                pending.push_back({child, parent.depth + 1});
-        }
-    }
-    return found;
+    if (kernelListsChildren())
+        return walkBelow(root, depth, listedChildren);
+    QMultiHash<pid_t, ProcessEntry> children;
+    for (const ProcessEntry& entry : processTable())
+        children.insert(entry.parent, entry);
+    return walkBelow(root, depth, [&children](pid_t pid) {
+        const QList<ProcessEntry> listed = children.values(pid);
+        return std::vector<ProcessEntry>(listed.begin(), listed.end());
+    });
 }
 
 } // namespace quillbrook
