@@ -30,7 +30,6 @@ void killProcessGroup(qint64 group) {
 void setUpShell(QProcess& process, const QStringList& arguments) {
     process.setProgram(QStringLiteral("/bin/sh"));
     process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     setUpOwnGroup(process);
