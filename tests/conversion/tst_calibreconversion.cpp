@@ -164,23 +164,24 @@ QList<qint64> childrenOf(qint64 parent) {
     return children;
 }
 
-// The warm converter's server among the children of a process, or 0.
-qint64 serverOf(qint64 parent) {
-    for (const qint64 child : childrenOf(parent))
-        if (test::readAll(QStringLiteral("/proc/%1/cmdline").arg(child))
-                .contains("converter-server.py"))
-            return child;
-    return 0;
-}
-
-// Every warm converter's server among this test's children.
-QList<qint64> warmServers() {
+// Every warm converter's server among the children of a process.
+QList<qint64> serversOf(qint64 parent) {
     QList<qint64> found;
-    for (const qint64 child : childrenOf(getpid()))
+    for (const qint64 child : childrenOf(parent))
         if (test::readAll(QStringLiteral("/proc/%1/cmdline").arg(child))
                 .contains("converter-server.py"))
             found << child;
     return found;
+}
+
+// The warm converter's server among the children of a process, or 0.
+qint64 serverOf(qint64 parent) {
+    return serversOf(parent).value(0);
+}
+
+// Every warm converter's server among this test's children.
+QList<qint64> warmServers() {
+    return serversOf(getpid());
 }
 
 // Waits until the server has a child, that is, converts a book; its pid, or 0.
